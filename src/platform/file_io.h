@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quelm {
+
+// Largest file the engine reads into memory; larger files are refused unread.
+constexpr uint64_t kMaxReadableFileSize = 16u * 1024u * 1024u;
+
+struct FileReadResult {
+  bool ok = false;
+  uint32_t error = 0;  // file error code (platform/file_error.h) when !ok
+  uint64_t size = 0;   // the file's size, when it could be determined
+};
+
+// Reads a whole file into `out`, which is resized to max(file size, minSize) and zero-filled past
+// the file's bytes. Files above `maxSize` are not read (ok = true, size set, out left empty):
+// the caller decides what an oversized file means.
+FileReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t minSize = 0,
+                             uint64_t maxSize = kMaxReadableFileSize);
+
+// Writes `parts` one after the other to `path` so that a failure never leaves a truncated or
+// half-written target: a regular file (or a new one) is replaced by renaming a temporary file
+// written beside it; an existing target that is not a regular file (a device) is written in place.
+// Returns 0 on success, else a file error code. No temporary file remains after a failure.
+uint32_t WriteFileAtomically(const std::string& path, std::span<const std::span<const uint8_t>> parts);
+
+}  // namespace quelm

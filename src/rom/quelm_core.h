@@ -1,0 +1,161 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/message_sink.h"
+#include "rom/lorom.h"
+#include "rom/stage_object.h"
+
+namespace quelm {
+
+// Image layout constants shared by the engine and the passes.
+constexpr uint32_t kCopierHeaderSize = 512;
+constexpr uint32_t kExpandedImageSize = 0x400000;  // 4 MB
+constexpr uint32_t kInternalHeader = 0x7FC0;       // image offset of the cartridge header
+constexpr uint32_t kRomSizeByte = 0x7FD7;          // header offset 0x17
+constexpr uint32_t kChecksumComplement = 0x7FDC;
+constexpr uint32_t kChecksum = 0x7FDE;
+constexpr uint32_t kMainStageCount = 68;
+
+// Where one unpacked data block of a stage lies in the expanded image.
+struct UnpackedBlock {
+  uint32_t offset = 0;  // image offset of the block's raw bytes
+  uint32_t size = 0;    // byte count
+  bool operator==(const UnpackedBlock&) const = default;
+};
+// stage number -> (SNES destination address -> block). Key stageCount holds the shared list.
+using UnpackedIndex = std::map<uint32_t, std::map<uint32_t, UnpackedBlock>>;
+
+// Root of the engine's class chain. The header locator is its one operation with behaviour.
+class QuelmEDCore {
+ public:
+  virtual ~QuelmEDCore() = default;
+  virtual void LocateHeader() {}
+};
+
+class SNESCore : public QuelmEDCore {};
+
+// The ROM engine: one cartridge image in memory and the vocabulary over it.
+//
+// All access to the image goes through Read*/Write* (bounds-checked: a read outside the image
+// area yields 0, a write outside it is dropped and counted in outOfRangeWrites). The image area
+// is always at least 4 MB so that Expand grows the image in place.
+class QuelmCore : public SNESCore {
+ public:
+  QuelmCore();
+  ~QuelmCore() override;
+  QuelmCore(const QuelmCore&) = delete;
+  QuelmCore& operator=(const QuelmCore&) = delete;
+
+  // Where failures are shown at the moment they are detected.
+  void SetMessageSink(MessageSink* sink) { sink_ = sink ? sink : &DefaultMessageSink(); }
+  MessageSink& Sink() const { return *sink_; }
+
+  // --- Image, identification, mapping --------------------------------------------------------
+  // Reads the ROM file whole (the file is only read; nothing is kept open). An empty path returns
+  // false without a message; a file error shows ShowFileError and returns false.
+  bool Open(const std::string& path);
+  void LocateHeader() override;
+  void Close();
+  // Writes the copier header (if the source had one) and imageSize image bytes to `target`,
+  // atomically. With no image held it shows "Invalid handle." and returns false.
+  bool WriteImage(const std::string& target);
+  // 0 = not recognised, else variant + 1.
+  uint8_t Identify();
+  // Loads an image from memory as Open does from a file (tests, fuzzing, benchmarks).
+  void LoadFromBytes(std::span<const uint8_t> fileBytes, const std::string& sourcePath = {});
+
+  static constexpr uint32_t LoRomToOffset(uint32_t address) { return quelm::LoRomToOffset(address); }
+  static constexpr uint32_t OffsetToLoRom(uint32_t offset) { return quelm::OffsetToLoRom(offset); }
+
+  // Collision class code 200..228 of a tile (block index) of a stage.
+  uint16_t CollisionClass(uint32_t tile, uint32_t stage) const;
+
+  // Image offsets of the per-stage table entries (the tables Expand builds). No bound is checked
+  // on the index, as in the game: an index past the record reaches the next stage's record.
+  uint32_t StageEntry2Offset(uint32_t index, int stage = -1) const;   // link record, 16 bytes
+  uint32_t StageEntry4Offset(uint32_t index) const;                  // object parameter record
+  uint32_t StageEntry32Offset(uint32_t index, int stage = -1) const;  // entrance records
+  // Pointers into the image for the same entries (null if the entry lies outside the image).
+  uint8_t* StageEntry2(uint32_t index, int stage = -1);
+  uint8_t* StageEntry4(uint32_t index);
+  uint8_t* StageEntry32(uint32_t index, int stage = -1);
+
+  // --- Stages and object lists ----------------------------------------------------------------
+  void LoadStage(int ignored = 0);
+  void SortObjects();
+  void StoreObjects();
+  int32_t FreeObjectSlots();
+  bool InsertObject(uint32_t index, const StageObject& object);
+
+  // --- Layout primitives and checksums --------------------------------------------------------
+  void SetLayoutType(uint16_t value, int stage = -1);
+  void SetLayoutBlock(int32_t screenColumn, int32_t screenRow, int32_t blockColumn,
+                      int32_t blockRow, int32_t value);
+  uint16_t Checksum16() const;
+  uint32_t Crc32() const;
+
+  // --- Expansion ------------------------------------------------------------------------------
+  bool Expand();
+  void RebuildUnpackedIndex();
+  struct Region {
+    bool found = false;
+    uint32_t base = 0;
+    uint32_t size = 0;
+  };
+  Region FindRelocatableRegion(uint32_t kind, uint32_t destination) const;
+  uint16_t LayoutVramSpan(uint32_t stage) const;
+
+  // --- Bounds-checked image access ------------------------------------------------------------
+  bool HasImage() const { return !buffer_.empty(); }
+  // Bytes addressable through the accessors: max(imageSize, 4 MB) while an image is held.
+  uint32_t ImageCapacity() const;
+  bool InImage(uint64_t offset, uint64_t length = 1) const {
+    return offset + length <= ImageCapacity();
+  }
+  uint8_t Read8(uint32_t offset) const;
+  uint16_t Read16(uint32_t offset) const;
+  uint32_t Read24(uint32_t offset) const;
+  uint32_t Read32(uint32_t offset) const;
+  void Write8(uint32_t offset, uint8_t value);
+  void Write16(uint32_t offset, uint16_t value);
+  void Write24(uint32_t offset, uint32_t value);
+  void WriteBytes(uint32_t offset, std::span<const uint8_t> bytes);
+  void Fill(uint32_t offset, uint32_t length, uint8_t value);
+  // Moves `length` bytes from `from` to `to` (overlap allowed), when both ranges are in the image.
+  bool MoveBytes(uint32_t to, uint32_t from, uint32_t length);
+  // The image bytes (copier header excluded), imageSize long.
+  std::span<const uint8_t> Image() const;
+  // Direct access for the decoder and the checksums; callers stay within ImageCapacity().
+  const uint8_t* ImageData() const;
+  uint8_t* MutableImageData();
+  // The copier header bytes (empty when the file had none).
+  std::span<const uint8_t> CopierHeader() const;
+
+  // --- Fields -------------------------------------------------------------------------------
+  uint32_t imageSize = 0;        // image bytes, copier header excluded; 0x400000 after Expand
+  uint16_t headerOffset = 0;     // 0 or 512
+  std::string path;              // path of the ROM file last opened
+  uint8_t variant = 255;         // 0 main game, 1 and 2 the sibling games, 255 not recognised
+  uint8_t isJapanese = 0;
+  uint16_t layoutWramOffset = 0x4000;
+  uint16_t currentStage = 0;
+  uint16_t stageWidth = 0, stageHeight = 0, screenCount = 0;
+  uint32_t stageCount = 0;
+  bool expanded = false;
+  uint32_t objectBank = 0;
+  uint32_t objectAreaEnd = 0;
+  UnpackedIndex unpackedIndex;
+  std::vector<StageObject> objects;  // the current stage's objects, in list order
+  uint32_t objectCapacity = 0;
+  uint32_t outOfRangeWrites = 0;  // writes dropped because they fell outside the image
+
+ private:
+  std::vector<uint8_t> buffer_;  // copier header followed by the image area
+  MessageSink* sink_;
+};
+
+}  // namespace quelm
