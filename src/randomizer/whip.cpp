@@ -1,0 +1,9 @@
+#include "randomizer/passes.h"
+
+namespace quelm {
+
+void WhipDamagePass(RunContext& ctx) { (void)ctx; }
+
+void WhipLengthPass(RunContext& ctx) { (void)ctx; }
+
+}  // namespace quelm
