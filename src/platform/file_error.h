@@ -26,6 +26,9 @@ constexpr uint32_t kInvalidFilename = 123;
 // "Unknow error, please report.\n000005AA" for a code without a text of its own.
 std::string FileErrorText(uint32_t code);
 
+// errno values without a file error code of their own are reported as kUnmappedErrnoBase | errno.
+constexpr uint32_t kUnmappedErrnoBase = 0x20000000;
+
 // Maps an errno value of the C library onto the file error codes above.
 uint32_t FileErrorFromErrno(int err);
 

@@ -11,6 +11,7 @@ constexpr uint64_t kMaxReadableFileSize = 16u * 1024u * 1024u;
 
 struct FileReadResult {
   bool ok = false;
+  bool opened = false;  // the file could be opened (a failure after that is a read failure)
   uint32_t error = 0;  // file error code (platform/file_error.h) when !ok
   uint64_t size = 0;   // the file's size, when it could be determined
 };

@@ -1,0 +1,77 @@
+#include "platform/file_error.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+namespace quelm {
+namespace {
+
+struct ErrorText {
+  uint32_t code;
+  const char* text;
+};
+
+constexpr std::array<ErrorText, 11> kFileErrorTexts{{
+    {file_error::kFileNotFound, "File not found."},
+    {file_error::kInvalidPath, "Invalid path."},
+    {file_error::kTooManyFiles, "Too many files open."},
+    {file_error::kAccessDenied, "Access deined."},
+    {file_error::kInvalidHandle, "Invalid handle."},
+    {file_error::kWriteProtect, "Write protect."},
+    {file_error::kWriteError, "Write error."},
+    {file_error::kReadError, "Read error."},
+    {file_error::kGenericError, "Generic error."},
+    {file_error::kFileAlreadyOpen, "File already open."},
+    {file_error::kInvalidFilename, "Invalid filename."},
+}};
+
+struct ErrnoMapping {
+  int err;
+  uint32_t code;
+};
+
+// The C library's error numbers onto the program's file error codes.
+constexpr std::array<ErrnoMapping, 15> kErrnoMap{{
+    {ENOENT, file_error::kFileNotFound},
+    {ENOTDIR, file_error::kInvalidPath},
+    {ELOOP, file_error::kInvalidPath},
+    {EMFILE, file_error::kTooManyFiles},
+    {ENFILE, file_error::kTooManyFiles},
+    {EACCES, file_error::kAccessDenied},
+    {EPERM, file_error::kAccessDenied},
+    {EISDIR, file_error::kAccessDenied},
+    {EBADF, file_error::kInvalidHandle},
+    {EROFS, file_error::kWriteProtect},
+    {ENOSPC, file_error::kWriteError},
+    {EFBIG, file_error::kWriteError},
+    {EIO, file_error::kReadError},
+    {EBUSY, file_error::kFileAlreadyOpen},
+    {ENAMETOOLONG, file_error::kInvalidFilename},
+}};
+
+}  // namespace
+
+std::string FileErrorText(uint32_t code) {
+  for (const auto& entry : kFileErrorTexts) {
+    if (entry.code == code) return entry.text;
+  }
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08X", code);
+  return std::string("Unknow error, please report.\n") + digits;
+}
+
+uint32_t FileErrorFromErrno(int err) {
+  for (const auto& entry : kErrnoMap) {
+    if (entry.err == err) return entry.code;
+  }
+  // Anything else is reported as an unknown error with the number in a range of its own, so a bug
+  // report still says what the system answered.
+  return kUnmappedErrnoBase | static_cast<uint32_t>(err);
+}
+
+void ShowFileError(MessageSink& sink, uint32_t code) {
+  sink.Show(MessageKind::kFileError, "Error", FileErrorText(code));
+}
+
+}  // namespace quelm

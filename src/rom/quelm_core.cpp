@@ -1,0 +1,294 @@
+#include "rom/quelm_core.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/file_error.h"
+#include "platform/file_io.h"
+
+namespace quelm {
+namespace {
+
+// The buffer always leaves room for a copier header and a 4 MB image, so Expand grows in place.
+constexpr size_t kMinimumBuffer = kExpandedImageSize + kCopierHeaderSize;
+
+struct VariantRow {
+  const char* title;
+  size_t compared;
+  uint8_t variant;
+  uint8_t isJapanese;
+  uint32_t stageCount;
+  uint32_t objectBank;
+  uint32_t objectAreaEnd;
+};
+
+// Titles of the game family, compared over exactly the given number of characters.
+constexpr std::array<VariantRow, 4> kVariants{{
+    {"QUELM VESPERTHRONES", 19, 0, 0, 68, 0x85, 0xBCF8},
+    {"TORVENNA KAIROS", 15, 0, 1, 68, 0x85, 0xBCF8},
+    {"VORRIN KATASTRAL WYNDS", 22, 1, 0, 6, 0x85, 0},
+    {"vambrex q", 9, 2, 0, 10, 0x81, 0xD5D8},
+}};
+
+// The marker an earlier generation of expanded images carries; images this program expands carry
+// "EXPANDED ROM " at 0x107FC0 instead, which Identify deliberately does not look for.
+constexpr char kLegacyMarker[] = "EXPANDED ROM  ";  // 14 characters and the terminating zero
+constexpr uint32_t kLegacyMarkerOffset = 0x187FC0;
+constexpr uint32_t kExpansionVersion = 0x107FCE;
+
+constexpr uint32_t kThresholdPointers = 0x2C2D0;  // SNES 0x85C2D0: one word per stage
+constexpr uint32_t kClassTables = 0x110000;        // expanded: 1024 class bytes per stage
+
+constexpr uint32_t kLinkRecords = 0xA0C000;      // 16 bytes per stage
+constexpr uint32_t kObjectParameters = 0xA68000;  // 256 bytes per stage
+constexpr uint32_t kEntranceRecords = 0xA78000;   // 256 bytes per stage
+
+}  // namespace
+
+QuelmCore::QuelmCore() : sink_(&DefaultMessageSink()) {}
+
+QuelmCore::~QuelmCore() { Close(); }
+
+uint32_t QuelmCore::ImageCapacity() const {
+  if (buffer_.empty()) return 0;
+  return static_cast<uint32_t>(buffer_.size() - headerOffset);
+}
+
+const uint8_t* QuelmCore::ImageData() const {
+  return buffer_.empty() ? nullptr : buffer_.data() + headerOffset;
+}
+
+uint8_t* QuelmCore::MutableImageData() {
+  return buffer_.empty() ? nullptr : buffer_.data() + headerOffset;
+}
+
+std::span<const uint8_t> QuelmCore::Image() const {
+  if (buffer_.empty()) return {};
+  return {ImageData(), std::min<size_t>(imageSize, ImageCapacity())};
+}
+
+std::span<const uint8_t> QuelmCore::CopierHeader() const {
+  if (buffer_.empty()) return {};
+  return {buffer_.data(), headerOffset};
+}
+
+bool QuelmCore::Open(const std::string& filePath) {
+  if (filePath.empty()) return false;
+  std::vector<uint8_t> bytes;
+  FileReadResult read = ReadWholeFile(filePath, bytes, kMinimumBuffer);
+  if (!read.opened) {
+    // Opening failed: the previous image stays as it was.
+    ShowFileError(Sink(), read.error);
+    return false;
+  }
+  Close();
+  if (!read.ok) {
+    // The read itself failed: no image is held.
+    ShowFileError(Sink(), read.error);
+    return false;
+  }
+  path = filePath;
+  if (bytes.empty()) {
+    // Larger than any cartridge of the family: not read into memory. An empty image area is kept
+    // so that Identify answers "not recognised".
+    buffer_.assign(kMinimumBuffer, 0);
+    headerOffset = 0;
+    imageSize = 0;
+    return true;
+  }
+  buffer_ = std::move(bytes);
+  headerOffset = 0;
+  LocateHeader();
+  imageSize = read.size > headerOffset ? static_cast<uint32_t>(read.size - headerOffset) : 0;
+  return true;
+}
+
+void QuelmCore::LoadFromBytes(std::span<const uint8_t> fileBytes, const std::string& sourcePath) {
+  Close();
+  const size_t size = std::min<size_t>(fileBytes.size(), kMaxReadableFileSize);
+  buffer_.assign(std::max(size, kMinimumBuffer), 0);
+  if (fileBytes.size() > kMaxReadableFileSize) {
+    imageSize = 0;
+    path = sourcePath;
+    return;
+  }
+  std::copy(fileBytes.begin(), fileBytes.end(), buffer_.begin());
+  path = sourcePath;
+  LocateHeader();
+  imageSize = size > headerOffset ? static_cast<uint32_t>(size - headerOffset) : 0;
+}
+
+void QuelmCore::LocateHeader() {
+  headerOffset = 0;
+  const uint32_t complement = Read16(kChecksumComplement);
+  const uint32_t checksum = Read16(kChecksum);
+  if (complement + checksum == 0xFFFF) return;
+  // No valid checksum pair: the file is taken to start with a copier header, without further test.
+  headerOffset = kCopierHeaderSize;
+}
+
+void QuelmCore::Close() {
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+  headerOffset = 0;
+}
+
+bool QuelmCore::WriteImage(const std::string& target) {
+  if (!HasImage()) {
+    ShowFileError(Sink(), file_error::kInvalidHandle);
+    return false;
+  }
+  const std::array<std::span<const uint8_t>, 2> parts{CopierHeader(), Image()};
+  const uint32_t error = WriteFileAtomically(target, parts);
+  if (error != 0) {
+    ShowFileError(Sink(), error);
+    return false;
+  }
+  return true;
+}
+
+uint8_t QuelmCore::Identify() {
+  expanded = false;
+  unpackedIndex.clear();
+  // Too small to hold the internal header: not recognised.
+  const VariantRow* match = nullptr;
+  if (HasImage() && imageSize >= kInternalHeader + 0x40) {
+    for (const auto& row : kVariants) {
+      if (std::memcmp(ImageData() + kInternalHeader, row.title, row.compared) == 0) {
+        match = &row;
+        break;
+      }
+    }
+  }
+  if (!match) {
+    variant = 255;
+    return 0;
+  }
+  variant = match->variant;
+  isJapanese = match->isJapanese;
+  stageCount = match->stageCount;
+  objectBank = match->objectBank;
+  objectAreaEnd = match->objectAreaEnd;
+
+  expanded = Read8(kRomSizeByte) == 12 && imageSize == kExpandedImageSize &&
+             std::memcmp(ImageData() + kLegacyMarkerOffset, kLegacyMarker,
+                         sizeof kLegacyMarker) == 0;
+  if (expanded) {
+    RebuildUnpackedIndex();
+    if (Read16(kExpansionVersion) >= 3 && variant != 1) {
+      objectBank = 0xA1;
+      objectAreaEnd = 0x10000;
+    }
+  }
+  return static_cast<uint8_t>(variant + 1);
+}
+
+uint16_t QuelmCore::CollisionClass(uint32_t tile, uint32_t stage) const {
+  if (expanded) {
+    return static_cast<uint16_t>(200 + 2 * Read8(kClassTables + stage * 1024 + tile));
+  }
+  const uint32_t p = Read16(kThresholdPointers + 2 * stage);
+  const uint32_t table = LoRomToOffset(0x850000u | p);
+  auto w = [&](uint32_t k) { return static_cast<uint32_t>(Read16(table + 2 * k)); };
+  if (tile < w(0)) return 200;
+  if (tile >= w(14)) return 228;
+  // W[1] takes no part: tiles from W[0] up to W[2] - 1 are class 202.
+  for (uint32_t k = 2; k <= 14; ++k) {
+    if (tile < w(k)) return static_cast<uint16_t>(198 + 2 * k);
+  }
+  return 228;
+}
+
+uint32_t QuelmCore::StageEntry2Offset(uint32_t index, int stage) const {
+  const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
+  return LoRomToOffset((kLinkRecords + s * 16 + (index & 0xFFFFFF) * 2) & 0xFFFFFF);
+}
+
+uint32_t QuelmCore::StageEntry4Offset(uint32_t index) const {
+  return LoRomToOffset((kObjectParameters + currentStage * 256u + (index & 0xFFFFFF) * 4) &
+                       0xFFFFFF);
+}
+
+uint32_t QuelmCore::StageEntry32Offset(uint32_t index, int stage) const {
+  const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
+  return LoRomToOffset((kEntranceRecords + s * 256 + (index & 0xFFFFFF) * 32) & 0xFFFFFF);
+}
+
+uint8_t* QuelmCore::StageEntry2(uint32_t index, int stage) {
+  const uint32_t o = StageEntry2Offset(index, stage);
+  return InImage(o, 2) ? MutableImageData() + o : nullptr;
+}
+
+uint8_t* QuelmCore::StageEntry4(uint32_t index) {
+  const uint32_t o = StageEntry4Offset(index);
+  return InImage(o, 4) ? MutableImageData() + o : nullptr;
+}
+
+uint8_t* QuelmCore::StageEntry32(uint32_t index, int stage) {
+  const uint32_t o = StageEntry32Offset(index, stage);
+  return InImage(o, 32) ? MutableImageData() + o : nullptr;
+}
+
+// --- Bounds-checked access ------------------------------------------------------------------
+
+uint8_t QuelmCore::Read8(uint32_t offset) const {
+  return InImage(offset) ? ImageData()[offset] : 0;
+}
+
+uint16_t QuelmCore::Read16(uint32_t offset) const {
+  return static_cast<uint16_t>(Read8(offset) | (Read8(offset + 1) << 8));
+}
+
+uint32_t QuelmCore::Read24(uint32_t offset) const {
+  return Read16(offset) | (static_cast<uint32_t>(Read8(offset + 2)) << 16);
+}
+
+uint32_t QuelmCore::Read32(uint32_t offset) const {
+  return Read16(offset) | (static_cast<uint32_t>(Read16(offset + 2)) << 16);
+}
+
+void QuelmCore::Write8(uint32_t offset, uint8_t value) {
+  if (!InImage(offset)) {
+    ++outOfRangeWrites;
+    return;
+  }
+  MutableImageData()[offset] = value;
+}
+
+void QuelmCore::Write16(uint32_t offset, uint16_t value) {
+  Write8(offset, static_cast<uint8_t>(value));
+  Write8(offset + 1, static_cast<uint8_t>(value >> 8));
+}
+
+void QuelmCore::Write24(uint32_t offset, uint32_t value) {
+  Write16(offset, static_cast<uint16_t>(value));
+  Write8(offset + 2, static_cast<uint8_t>(value >> 16));
+}
+
+void QuelmCore::WriteBytes(uint32_t offset, std::span<const uint8_t> bytes) {
+  if (!InImage(offset, bytes.size())) {
+    ++outOfRangeWrites;
+    return;
+  }
+  if (!bytes.empty()) std::memmove(MutableImageData() + offset, bytes.data(), bytes.size());
+}
+
+void QuelmCore::Fill(uint32_t offset, uint32_t length, uint8_t value) {
+  if (!InImage(offset, length)) {
+    ++outOfRangeWrites;
+    return;
+  }
+  std::memset(MutableImageData() + offset, value, length);
+}
+
+bool QuelmCore::MoveBytes(uint32_t to, uint32_t from, uint32_t length) {
+  if (!InImage(to, length) || !InImage(from, length)) {
+    ++outOfRangeWrites;
+    return false;
+  }
+  if (length) std::memmove(MutableImageData() + to, ImageData() + from, length);
+  return true;
+}
+
+}  // namespace quelm
