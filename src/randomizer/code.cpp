@@ -1,0 +1,89 @@
+#include "randomizer/code.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/product_version.h"
+
+namespace quelm {
+namespace {
+
+constexpr size_t kCodeFieldCount = 5;
+
+// Splits at every "-": two in a row give an empty field, one at the very end gives no further
+// field, and an empty text gives none at all.
+std::vector<std::string_view> SplitFields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t dash = text.find('-', start);
+    if (dash == std::string_view::npos) {
+      fields.push_back(text.substr(start));
+      break;
+    }
+    fields.push_back(text.substr(start, dash - start));
+    start = dash + 1;
+  }
+  return fields;
+}
+
+template <size_t N>
+int IndexOf(const std::array<std::string_view, N>& names, std::string_view name) {
+  for (size_t i = 0; i < N; ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+template <size_t N>
+std::string_view NameAt(const std::array<std::string_view, N>& names, int index) {
+  return index >= 0 && static_cast<size_t>(index) < N ? names[index] : std::string_view{};
+}
+
+}  // namespace
+
+std::string BuildCode(uint32_t seed, int difficultyIndex, int randomModeIndex,
+                      std::span<const uint8_t, kSettingCount> checks) {
+  std::optional<std::string> version = GetProductVersion();
+  if (!version) return std::string(kInvalidCode);
+
+  char seedHex[9];
+  std::snprintf(seedHex, sizeof seedHex, "%08x", seed);
+  std::string code = *version;
+  code += '-';
+  code += seedHex;
+  code += '-';
+  code += NameAt(kDifficultyNames, difficultyIndex);
+  code += '-';
+  code += NameAt(kRandomModeNames, randomModeIndex);
+  code += '-';
+  for (uint8_t state : checks) code += std::to_string(state);
+  return code;
+}
+
+std::optional<ParsedCode> ParseCode(std::string_view text) {
+  std::vector<std::string_view> fields = SplitFields(text);
+  if (fields.size() != kCodeFieldCount) return std::nullopt;
+
+  std::optional<std::string> version = GetProductVersion();
+  if (!version || fields[0] != *version) return std::nullopt;
+
+  ParsedCode parsed;
+  parsed.difficultyIndex = IndexOf(kDifficultyNames, fields[2]);
+  parsed.randomModeIndex = IndexOf(kRandomModeNames, fields[3]);
+  if (parsed.difficultyIndex < 0 || parsed.randomModeIndex < 0) return std::nullopt;
+
+  // Exactly one state digit per table entry. Extra characters beside 21 valid digits are refused
+  // too: no control would take them, so the code could not be applied faithfully.
+  std::string_view states = fields[4];
+  if (states.size() != kSettingCount) return std::nullopt;
+  for (size_t k = 0; k < kSettingCount; ++k) {
+    char c = states[k];
+    if (c < '0' || c > '2') return std::nullopt;
+    parsed.checks[k] = static_cast<uint8_t>(c - '0');
+  }
+  parsed.seedText = std::string(fields[1]);
+  return parsed;
+}
+
+}  // namespace quelm

@@ -1,0 +1,33 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "randomizer/settings_table.h"
+
+namespace quelm {
+
+// The text a run writes when the product version cannot be read.
+constexpr std::string_view kInvalidCode = "invalid";
+
+// The randomization code: version, seed (eight lower-case hex digits), difficulty name, random
+// mode name and one digit per settings-table entry, joined by "-". A difficulty or mode index
+// outside its list gives an empty field (such a code is then refused by ParseCode).
+std::string BuildCode(uint32_t seed, int difficultyIndex, int randomModeIndex,
+                      std::span<const uint8_t, kSettingCount> checks);
+
+// What an accepted code carries back to the form.
+struct ParsedCode {
+  std::string seedText;  // field 2 unchanged; it is not checked as a seed
+  int difficultyIndex = 0;
+  int randomModeIndex = 0;
+  std::array<uint8_t, kSettingCount> checks{};
+};
+
+// Checks a typed code; nullopt when it is refused (whatever the reason).
+std::optional<ParsedCode> ParseCode(std::string_view text);
+
+}  // namespace quelm

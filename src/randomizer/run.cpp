@@ -1,0 +1,171 @@
+#include "randomizer/run.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+#include "randomizer/code.h"
+#include "randomizer/passes.h"
+#include "randomizer/random_source.h"
+#include "randomizer/seed.h"
+#include "rom/lorom.h"
+
+namespace quelm {
+namespace {
+
+constexpr std::string_view kAppTitle = "QuelmRandomizer";
+constexpr std::string_view kOpenOrExpandFailed = "Error opening or expanding ROM";
+
+// The code text is stored just below this byte, which receives its terminating zero.
+constexpr uint32_t kCodeTextEnd = 0x107FB0;  // SNES 0xA0FFB0
+static_assert(OffsetToLoRom(kCodeTextEnd) == 0xA0FFB0);
+
+// One step of the run: a pass and the box that gates it (none for the patches applied always).
+struct PassStep {
+  PassFunction run;
+  Setting gate;
+  bool always;
+};
+
+// The fixed order of the passes. Every pass draws from the one random source, so this order
+// decides which value each location receives; never reorder it.
+constexpr std::array<PassStep, 15> kPassOrder{{
+    {PlayerHealthPass, kArvekHealth, false},
+    {PlayerSpeedPass, kArvekSpeed, false},
+    {PlayerGravityPass, kArvekAcceleration, false},
+    {WhipDamagePass, kArvekWhipDamage, false},
+    {WhipLengthPass, kArvekWhipLength, false},
+    {ItemDamagePass, kArvekItemDamage, false},
+    {BossBehaviorPass, kBossBehavior, false},
+    {BossSpeedPass, kBossSpeed, false},
+    {EnemyHealthPass, kEnemyHealth, false},
+    {EnemySpeedPass, kEnemySpeed, false},
+    {FixedGamePatches, kRandomBehavior, true},  // always, between the enemy and the stage passes
+    {CandlesPass, kLevelCandle, false},
+    {ItemGfxPass, kLevelItemGfx, false},
+    {CrushersPass, kLevelCrushers, false},
+    {StageOrderPass, kLevelOrder, false},  // reads the Reverse box itself
+}};
+
+void FailRun(QuelmCore& core) {
+  core.Sink().Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kOpenOrExpandFailed));
+  core.Close();
+}
+
+// The random mode is Dynamic only when the selection names "Dynamic"; a selection outside the
+// list names nothing and counts as Static.
+bool ReadRandomMode(int randomModeIndex) {
+  return randomModeIndex >= 0 && static_cast<size_t>(randomModeIndex) < kRandomModeNames.size() &&
+         kRandomModeNames[randomModeIndex] == "Dynamic";
+}
+
+std::string HexLower(uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%x", value);
+  return text;
+}
+
+std::string Seed8(uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
+
+void WriteRunSection(SpoilerReport& report, const RunResult& result, const RunContext& ctx,
+                     int randomModeIndex) {
+  report.Section("Run");
+  report.Line("Seed: " + Seed8(result.seed));
+  report.Line("Code: " + result.code);
+  report.Line("Difficulty: " + std::string(ctx.DifficultyName()));
+  const bool named = randomModeIndex >= 0 && static_cast<size_t>(randomModeIndex) < kRandomModeNames.size();
+  report.Line("Random mode: " + (named ? std::string(kRandomModeNames[randomModeIndex])
+                                       : std::string("none selected, Static used")));
+  for (size_t k = 0; k < kSettingCount; ++k) {
+    report.Line(std::string(kSettingsTable[k].name) + ": " + std::to_string(ctx.checks[k]));
+  }
+}
+
+}  // namespace
+
+RunOptions DefaultRunOptions() {
+  RunOptions options;
+  options.difficultyIndex = 1;
+  options.randomModeIndex = 0;
+  for (size_t k = 0; k < kSettingCount; ++k) options.checks[k] = kSettingsTable[k].defaultState;
+  return options;
+}
+
+const char* RunStatusText(RunStatus status) {
+  switch (status) {
+    case RunStatus::kBusy: return "Busy";
+    case RunStatus::kReady: return "Ready";
+    case RunStatus::kError: return "Error";
+  }
+  return "Busy";
+}
+
+RunResult Randomize(QuelmCore& core, const RunOptions& options, const Clock& clock) {
+  RunResult result;
+  result.status = RunStatus::kBusy;
+
+  // Every run starts again from the file on disk.
+  core.Close();
+  if (!core.Open(options.romPath)) {  // Open has shown its own file error
+    core.Close();
+    return result;
+  }
+  if (core.Identify() == 0) {
+    FailRun(core);
+    return result;
+  }
+  if (!core.expanded && !core.Expand()) {
+    FailRun(core);
+    return result;
+  }
+  core.LoadStage();  // whatever currentStage holds; each pass loads the stages it works on
+
+  RandomSource rng;
+  result.seed = ReadSeed(options.seedText, clock);
+  rng.Seed(result.seed);
+
+  SpoilerReport passReport;
+  RunContext ctx{core, rng, passReport};
+  ctx.checks = options.checks;
+  // The difficulty comes from a track bar whose range is 0..3; a stored position outside it is
+  // clamped there as the track bar does.
+  ctx.difficultyIndex = std::clamp(options.difficultyIndex, 0, static_cast<int>(kDifficultyNames.size()) - 1);
+  ctx.dynamicMode = ReadRandomMode(options.randomModeIndex);  // read once, before any pass
+  // "Random Function" is read here and has no effect on the image; it only goes into the code.
+  [[maybe_unused]] uint8_t randomFunction = ctx.Check(kRandomBehavior);
+
+  for (const PassStep& step : kPassOrder) {
+    if (step.always || ctx.Check(step.gate) != 0) step.run(ctx);
+  }
+
+  result.code = BuildCode(result.seed, ctx.difficultyIndex, options.randomModeIndex,
+                          std::span<const uint8_t, kSettingCount>(ctx.checks));
+  const uint32_t codeStart = kCodeTextEnd - static_cast<uint32_t>(result.code.size());
+  core.WriteBytes(codeStart, std::span<const uint8_t>(
+                                 reinterpret_cast<const uint8_t*>(result.code.data()), result.code.size()));
+  core.Write8(kCodeTextEnd, 0);
+  result.saveName = result.code + ".smc";
+
+  // Both checksums include the code text just written.
+  result.crc32 = core.Crc32();
+  result.checksum16 = core.Checksum16();
+  result.checksumLine = "Checksum: " + HexLower(result.checksum16) + " CRC32: " + HexLower(result.crc32);
+
+  WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);
+  for (const SpoilerSection& section : passReport.Sections()) {
+    result.spoiler.Section(section.title);
+    for (const std::string& line : section.lines) result.spoiler.Line(line);
+  }
+
+  result.produced = true;
+  result.status = ctx.stageOrderError ? RunStatus::kError : RunStatus::kReady;
+  return result;
+}
+
+}  // namespace quelm
