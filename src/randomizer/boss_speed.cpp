@@ -1,7 +1,104 @@
+// Boss speed: values drawn from fixed ranges, then twenty movement words scaled up.
+#include <array>
+
+#include "randomizer/attribute_common.h"
 #include "randomizer/passes.h"
 
 namespace quelm {
+namespace {
 
-void BossSpeedPass(RunContext& ctx) { (void)ctx; }
+constexpr uint32_t kStepOneLow = 0x82DB33;   // image offset 0x15B33
+constexpr uint32_t kStepOneHigh = 0x82DB9A;  // image offset 0x15B9A
+static_assert(LoRomToOffset(kStepOneLow) == 0x15B33);
+constexpr std::array<uint32_t, 4> kStepTwoUp{0x81CA7A, 0x81CA7E, 0x81CA82, 0x81CA86};
+constexpr std::array<uint32_t, 4> kStepTwoDown{0x81CA6A, 0x81CA6E, 0x81CA72, 0x81CA76};
+constexpr uint32_t kStepThree = 0x82E55B;   // 0x1655B
+constexpr uint32_t kStepFour = 0x82E834;    // 0x16834
+constexpr uint32_t kFixedDown = 0x82F4C7;   // 0x174C7, always 0xFFFC
+constexpr uint32_t kFixedUp = 0x82F4D2;     // 0x174D2, always 4
+constexpr uint32_t kStepSix = 0x82F38D;     // 0x1738D
+constexpr uint32_t kStepSeven = 0x82F398;   // 0x17398
+constexpr std::array<uint32_t, 2> kStepEight{0x82F3DD, 0x82F445};  // 0x173DD, 0x17445
+constexpr uint32_t kStepNine = 0x85EE27;    // 0x2EE27
+constexpr uint32_t kStepTen = 0x85E90E;     // 0x2E90E
+constexpr std::array<uint32_t, 2> kStepEleven{0x85DFAF, 0x85DFE0};  // 0x2DFAF, 0x2DFE0
+constexpr std::array<uint32_t, 2> kStepTwelve{0x85DF34, 0x85DF65};  // 0x2DF34, 0x2DF65
+constexpr uint32_t kStepThirteenDown = 0x85E025;  // 0x2E025
+constexpr uint32_t kStepThirteenUp = 0x85E033;    // 0x2E033
+static_assert(LoRomToOffset(kStepThirteenUp) == 0x2E033);
+
+// Two tables of ten movement words, scaled alternately by factors in [1.5, 3.0).
+constexpr uint32_t kScaledA = 0x81D1E7;  // image offset 0xD1E7
+constexpr uint32_t kScaledB = 0x81D253;  // image offset 0xD253
+constexpr uint32_t kScaledCount = 10;
+static_assert(LoRomToOffset(kScaledB) + 2 * (kScaledCount - 1) == 0xD265);
+constexpr double kScaleLow = 1.5;
+constexpr double kScaleHigh = 3.0;
+
+void Put(QuelmCore& core, uint32_t address, uint32_t value) {
+  core.Write16(LoRomToOffset(address), static_cast<uint16_t>(value));
+}
+
+}  // namespace
+
+void BossSpeedPass(RunContext& ctx) {
+  QuelmCore& core = ctx.core;
+  RandomSource& rng = ctx.rng;
+  ctx.spoiler.Section("Boss speed");
+
+  const uint32_t a = static_cast<uint32_t>(rng.Int(5, 7));
+  Put(core, kStepOneLow, 0x8000 - 0x1000 * a);
+  Put(core, kStepOneHigh, 0x8000 + 0x1000 * a);
+
+  const uint32_t b = static_cast<uint32_t>(rng.Int(1, 2));
+  for (uint32_t address : kStepTwoUp) Put(core, address, b + 1);
+  for (uint32_t address : kStepTwoDown) Put(core, address, 0xFFFF - b);
+
+  const uint32_t c = static_cast<uint32_t>(rng.Int(128, 160));
+  Put(core, kStepThree, c);
+  const uint32_t d = static_cast<uint32_t>(rng.Int(160, 192));
+  Put(core, kStepFour, d);
+
+  Put(core, kFixedDown, 0xFFFC);
+  Put(core, kFixedUp, 4);
+
+  const uint32_t e = static_cast<uint32_t>(rng.Int(4, 5));
+  Put(core, kStepSix, (0x1000 * e - 0x6000) & 0xFFFF);
+  const uint32_t f = static_cast<uint32_t>(rng.Int(4, 7));
+  Put(core, kStepSeven, 0x1000 * f);
+  const uint32_t g = static_cast<uint32_t>(rng.Int(8, 10));
+  for (uint32_t address : kStepEight) Put(core, address, 0x100 * g);
+  const uint32_t h = static_cast<uint32_t>(rng.Int(4, 8));
+  Put(core, kStepNine, 0x1000 * h);
+  const uint32_t k = static_cast<uint32_t>(rng.Int(128, 256));
+  Put(core, kStepTen, k);
+  const uint32_t m = static_cast<uint32_t>(rng.Int(4096, 8192));
+  for (uint32_t address : kStepEleven) Put(core, address, m);
+  const uint32_t n = static_cast<uint32_t>(rng.Int(2048, 3584));
+  for (uint32_t address : kStepTwelve) Put(core, address, n);
+  const uint32_t p = static_cast<uint32_t>(rng.Int(3, 5));
+  Put(core, kStepThirteenDown, 0xFFFF - p);
+  Put(core, kStepThirteenUp, p);
+
+  ctx.spoiler.Line("Speed values: a=" + std::to_string(a) + " b=" + std::to_string(b) +
+                   " c=" + std::to_string(c) + " d=" + std::to_string(d) +
+                   " e=" + std::to_string(e) + " f=" + std::to_string(f) +
+                   " g=" + std::to_string(g) + " h=" + std::to_string(h) +
+                   " k=" + std::to_string(k) + " m=" + std::to_string(m) +
+                   " n=" + std::to_string(n) + " p=" + std::to_string(p));
+
+  for (uint32_t i = 0; i < kScaledCount; ++i) {
+    for (uint32_t table : {kScaledA, kScaledB}) {
+      const uint32_t offset = LoRomToOffset(table) + 2 * i;
+      const double factor = rng.Real(kScaleLow, kScaleHigh);
+      const uint16_t before = core.Read16(offset);
+      const uint16_t after = attr::ScaleUnsignedWord(before, factor);
+      core.Write16(offset, after);
+      ctx.spoiler.Line("Movement word at " + attr::Hex(OffsetToLoRom(offset), 6) + ": " +
+                       std::to_string(before) + " -> " + std::to_string(after) + " (x" +
+                       attr::Factor(factor) + ")");
+    }
+  }
+}
 
 }  // namespace quelm

@@ -1,7 +1,76 @@
+// Enemy speed: a fixed set of speed words from small ranges and two one-byte code patches.
+#include <array>
+
+#include "randomizer/attribute_common.h"
 #include "randomizer/passes.h"
 
 namespace quelm {
+namespace {
 
-void EnemySpeedPass(RunContext& ctx) { (void)ctx; }
+constexpr uint32_t kFirstUp = 0x80F3F7;     // image offset 0x73F7
+constexpr uint32_t kFirstDown = 0x80F517;   // image offset 0x7517
+constexpr uint32_t kSecondUp = 0x86C610;    // image offset 0x34610
+constexpr uint32_t kSecondDown = 0x86C620;  // image offset 0x34620
+static_assert(LoRomToOffset(kFirstDown) == 0x7517 && LoRomToOffset(kSecondDown) == 0x34620);
+// A speed of 0x8000 + s split into a 15-bit fraction and a whole part, with inverses.
+constexpr uint32_t kThirdFraction = 0x82C1F1;          // image offset 0x141F1
+constexpr uint32_t kThirdWhole = 0x82C1F6;             // 0x141F6
+constexpr uint32_t kThirdInvertedFraction = 0x82C201;  // 0x14201
+constexpr uint32_t kThirdInvertedWhole = 0x82C206;     // 0x14206
+static_assert(LoRomToOffset(kThirdInvertedWhole) == 0x14206);
+constexpr uint32_t kFourthFraction = 0x82C1DE;  // 0x141DE
+constexpr uint32_t kFourthWhole = 0x82C1E3;     // 0x141E3
+// Two instruction bytes turned into NOP, and the two operands that follow them.
+constexpr std::array<uint32_t, 2> kNopBytes{0x82C4C7, 0x82C4CE};  // 0x144C7, 0x144CE
+constexpr uint8_t kNop = 0xEA;
+constexpr uint32_t kFifthLimit = 0x82C4C9;  // 0x144C9
+constexpr uint32_t kFifthStep = 0x82C4D0;   // 0x144D0
+static_assert(LoRomToOffset(kFifthStep) == 0x144D0);
+
+void Put(QuelmCore& core, uint32_t address, uint32_t value) {
+  core.Write16(LoRomToOffset(address), static_cast<uint16_t>(value));
+}
+
+}  // namespace
+
+void EnemySpeedPass(RunContext& ctx) {
+  QuelmCore& core = ctx.core;
+  RandomSource& rng = ctx.rng;
+  ctx.spoiler.Section("Enemy speed");
+
+  const uint32_t e = static_cast<uint32_t>(rng.Int(0, 4));
+  Put(core, kFirstUp, 0x1000 * e);
+  Put(core, kFirstDown, 0xFFFF - 0x1000 * e);
+  ctx.spoiler.Line("Speed group 1: " + attr::Hex(0x1000 * e));
+
+  const uint32_t l = static_cast<uint32_t>(rng.Int(0, 1));
+  Put(core, kSecondUp, l);
+  Put(core, kSecondDown, 0xFFFF - l);
+  ctx.spoiler.Line("Speed group 2: " + std::to_string(l));
+
+  const uint32_t y = static_cast<uint32_t>(rng.Int(0, 3));
+  const uint32_t third = 0x3000 + 0x1000 * y;
+  Put(core, kThirdFraction, third);
+  Put(core, kThirdWhole, 1);
+  Put(core, kThirdInvertedFraction, 0xFFFF - third);
+  Put(core, kThirdInvertedWhole, 0xFFFE);
+  ctx.spoiler.Line("Speed group 3: 1 + " + attr::Hex(third) + "/0x8000");
+
+  const uint32_t z = static_cast<uint32_t>(rng.Int(2, 5));
+  const uint32_t fourth = 0x4000 + 0x1000 * z;
+  Put(core, kFourthFraction, fourth % 0x8000);
+  Put(core, kFourthWhole, 3 + fourth / 0x8000);
+  ctx.spoiler.Line("Speed group 4: " + std::to_string(3 + fourth / 0x8000) + " + " +
+                   attr::Hex(fourth % 0x8000) + "/0x8000");
+
+  for (uint32_t address : kNopBytes) core.Write8(LoRomToOffset(address), kNop);
+
+  const int32_t q = rng.Int(-5, -2);
+  Put(core, kFifthLimit, static_cast<uint32_t>(0x120 + q));
+  const uint32_t t = static_cast<uint32_t>(rng.Int(0, 3));
+  Put(core, kFifthStep, 0x20 + t);
+  ctx.spoiler.Line("Speed group 5: limit " + attr::Hex(static_cast<uint32_t>(0x120 + q)) + ", step " +
+                   attr::Hex(0x20 + t, 2));
+}
 
 }  // namespace quelm

@@ -1,7 +1,35 @@
+// Item (subweapon) damage: entries 7-11 of the damage table, each scaled by its own factor.
+#include <array>
+
+#include "randomizer/attribute_common.h"
 #include "randomizer/passes.h"
 
 namespace quelm {
+namespace {
 
-void ItemDamagePass(RunContext& ctx) { (void)ctx; }
+constexpr uint32_t kItemDamageTable = 0x81A6FA;  // image offset 0xA6FA, 5 words
+constexpr uint32_t kItemDamageCount = 5;
+static_assert(LoRomToOffset(kItemDamageTable) == 0xA6FA);
+
+//                                          Easy Medium Hard Furious
+constexpr std::array<double, 4> kItemFactorLow{1.2, 0.9, 0.8, 0.6};
+constexpr std::array<double, 4> kItemFactorHigh{1.5, 1.0, 0.9, 0.7};
+
+}  // namespace
+
+void ItemDamagePass(RunContext& ctx) {
+  const double low = attr::ByDifficulty(kItemFactorLow, ctx);
+  const double high = attr::ByDifficulty(kItemFactorHigh, ctx);
+  ctx.spoiler.Section("Item damage");
+  for (uint32_t i = 0; i < kItemDamageCount; ++i) {
+    const double factor = ctx.rng.Real(low, high);
+    const uint32_t offset = LoRomToOffset(kItemDamageTable) + 2 * i;
+    const uint16_t before = ctx.core.Read16(offset);
+    const uint16_t after = attr::ScaleUnsignedWord(before, factor);
+    ctx.core.Write16(offset, after);
+    ctx.spoiler.Line("Item entry " + std::to_string(i + 1) + ": damage " + std::to_string(before) +
+                     " -> " + std::to_string(after) + " (x" + attr::Factor(factor) + ")");
+  }
+}
 
 }  // namespace quelm

@@ -1,9 +1,131 @@
+// Player running speed and gravity.
+//
+// Speeds are stored as a 15-bit fraction and a whole part (value = whole * 0x8000 + fraction),
+// each beside its inverse (0xFFFF - x) for running left.
+#include <array>
+#include <vector>
+
+#include "randomizer/attribute_common.h"
 #include "randomizer/passes.h"
 
 namespace quelm {
+namespace {
 
-void PlayerSpeedPass(RunContext& ctx) { (void)ctx; }
+// Where one speed value lives: fraction, whole part and their inverses.
+struct SpeedSlots {
+  uint32_t fraction, whole, invertedFraction, invertedWhole;
+};
+constexpr SpeedSlots kFirstSpeed{0x80A65F, 0x80A665, 0x80A678, 0x80A67E};   // 0x265F..0x267E
+constexpr SpeedSlots kSecondSpeed{0x80A6FF, 0x80A705, 0x80A710, 0x80A716};  // 0x26FF..0x2716
+static_assert(LoRomToOffset(kFirstSpeed.fraction) == 0x265F);
+static_assert(LoRomToOffset(kSecondSpeed.invertedWhole) == 0x2716);
 
-void PlayerGravityPass(RunContext& ctx) { (void)ctx; }
+// Further copies of the first speed value in the game's code.
+enum class Part { kFraction, kWhole, kInvertedFraction, kInvertedWhole };
+struct SpeedCopy {
+  uint32_t address;
+  Part part;
+};
+constexpr std::array<SpeedCopy, 10> kFirstSpeedCopies{{
+    {0x80A916, Part::kFraction},          // image offset 0x2916
+    {0x80A90B, Part::kWhole},             // 0x290B
+    {0x80A910, Part::kWhole},             // 0x2910
+    {0x80A947, Part::kInvertedFraction},  // 0x2947
+    {0x80A93C, Part::kInvertedWhole},     // 0x293C
+    {0x80A941, Part::kInvertedWhole},     // 0x2941
+    {0x80A8C2, Part::kFraction},          // 0x28C2
+    {0x80A8C8, Part::kWhole},             // 0x28C8
+    {0x80A8A0, Part::kInvertedFraction},  // 0x28A0
+    {0x80A8A6, Part::kInvertedWhole},     // 0x28A6
+}};
+
+// Movement words scaled with the speed: four that a zero scale leaves alone, then 64 more.
+constexpr uint32_t kScaledHead = 0x81900F;  // image offset 0x900F, 4 words
+constexpr uint32_t kScaledTail = 0x819017;  // image offset 0x9017, 64 words
+constexpr uint32_t kScaledHeadCount = 4;
+constexpr uint32_t kScaledTailCount = 64;
+static_assert(LoRomToOffset(kScaledTail) + 2 * (kScaledTailCount - 1) == 0x9095);
+
+constexpr std::array<uint32_t, 2> kClearedWords{0x8095D6, 0x8095DE};  // 0x15D6, 0x15DE
+
+constexpr uint32_t kGravity = 0x80A73E;  // image offset 0x273E
+static_assert(LoRomToOffset(kGravity) == 0x273E);
+
+struct SplitSpeed {
+  uint16_t fraction, whole;
+};
+constexpr SplitSpeed Split(uint32_t value) {
+  return {static_cast<uint16_t>(value & 0x7FFF), static_cast<uint16_t>(value >> 15)};
+}
+
+uint16_t PartValue(const SplitSpeed& speed, Part part) {
+  switch (part) {
+    case Part::kFraction: return speed.fraction;
+    case Part::kWhole: return speed.whole;
+    case Part::kInvertedFraction: return static_cast<uint16_t>(0xFFFF - speed.fraction);
+    case Part::kInvertedWhole: return static_cast<uint16_t>(0xFFFF - speed.whole);
+  }
+  return 0;
+}
+
+void WriteSpeed(QuelmCore& core, const SpeedSlots& slots, const SplitSpeed& speed) {
+  core.Write16(LoRomToOffset(slots.fraction), PartValue(speed, Part::kFraction));
+  core.Write16(LoRomToOffset(slots.whole), PartValue(speed, Part::kWhole));
+  core.Write16(LoRomToOffset(slots.invertedFraction), PartValue(speed, Part::kInvertedFraction));
+  core.Write16(LoRomToOffset(slots.invertedWhole), PartValue(speed, Part::kInvertedWhole));
+}
+
+std::string SpeedText(const SplitSpeed& speed) {
+  return std::to_string(speed.whole) + " + " + attr::Hex(speed.fraction) + "/0x8000";
+}
+
+}  // namespace
+
+void PlayerSpeedPass(RunContext& ctx) {
+  QuelmCore& core = ctx.core;
+  ctx.spoiler.Section("Player speed");
+
+  const int32_t step = ctx.rng.Int(1, 12);
+  const SplitSpeed run = Split(0xC000u + 0x1000u * static_cast<uint32_t>(step));
+  WriteSpeed(core, kFirstSpeed, run);
+
+  const int32_t multiple = ctx.rng.Int(1, 2);
+  const SplitSpeed second =
+      Split(0x6000u + 0x1000u * static_cast<uint32_t>(multiple) * static_cast<uint32_t>(step));
+  WriteSpeed(core, kSecondSpeed, second);
+
+  for (const SpeedCopy& copy : kFirstSpeedCopies) {
+    core.Write16(LoRomToOffset(copy.address), PartValue(run, copy.part));
+  }
+  ctx.spoiler.Line("Speed step " + std::to_string(step) + ": running speed " + SpeedText(run));
+  ctx.spoiler.Line("Second speed (multiple " + std::to_string(multiple) +
+                   "): " + SpeedText(second));
+
+  const float scale = ctx.rng.Pick(std::vector<float>{0.0f, 0.5f, 1.0f, 2.0f});
+  if (scale != 0.0f) {
+    for (uint32_t i = 0; i < kScaledHeadCount; ++i) {
+      const uint32_t offset = LoRomToOffset(kScaledHead) + 2 * i;
+      core.Write16(offset, attr::ScaleSignedWordSingle(core.Read16(offset), scale));
+    }
+  }
+  for (uint32_t i = 0; i < kScaledTailCount; ++i) {
+    const uint32_t offset = LoRomToOffset(kScaledTail) + 2 * i;
+    core.Write16(offset, attr::ScaleSignedWordSingle(core.Read16(offset), scale));
+  }
+  ctx.spoiler.Line("Movement scale: " + attr::Factor(scale) +
+                   (scale == 0.0f ? " (the first four movement words kept)" : ""));
+
+  for (uint32_t address : kClearedWords) core.Write16(LoRomToOffset(address), 0);
+  attr::FixStage23Floor(ctx);
+}
+
+void PlayerGravityPass(RunContext& ctx) {
+  const int32_t g = ctx.rng.Int(3, 6);
+  const uint16_t gravity = static_cast<uint16_t>(g * 0x1000);
+  ctx.core.Write16(LoRomToOffset(kGravity), gravity);
+  ctx.spoiler.Section("Player gravity");
+  ctx.spoiler.Line("Gravity: " + attr::Hex(gravity));
+  attr::FixStage23Floor(ctx);
+}
 
 }  // namespace quelm

@@ -1,9 +1,92 @@
+// Whip damage and whip length.
+#include <array>
+
+#include "randomizer/attribute_common.h"
 #include "randomizer/passes.h"
 
 namespace quelm {
+namespace {
 
-void WhipDamagePass(RunContext& ctx) { (void)ctx; }
+// The damage table: entries 0-5 are the whip's, entry 6 is left alone, 7-11 are the items'.
+constexpr uint32_t kWhipDamageTable = 0x81A6EC;  // image offset 0xA6EC
+constexpr uint32_t kWhipDamageCount = 6;
+static_assert(LoRomToOffset(kWhipDamageTable) == 0xA6EC);
 
-void WhipLengthPass(RunContext& ctx) { (void)ctx; }
+//                                          Easy Medium Hard Furious
+constexpr std::array<double, 4> kWhipFactorLow{1.2, 0.8, 0.8, 0.5};
+constexpr std::array<double, 4> kWhipFactorHigh{1.5, 1.1, 1.0, 0.8};
+constexpr std::array<int32_t, 4> kWhipLengthLowest{6, 4, 3, 2};
+constexpr int32_t kWhipLengthHighest = 8;
+
+// Lengths and their masks (32 * length - 1); entry 0 of each is the fixed first length.
+constexpr uint32_t kWhipLengths = 0x819261;  // image offset 0x9261, 3 words
+constexpr uint32_t kWhipMasks = 0x8190FB;    // image offset 0x90FB, 3 words
+constexpr uint32_t kWhipLengthFlag = 0x80DF29;  // image offset 0x5F29
+static_assert(LoRomToOffset(kWhipLengths) == 0x9261 && LoRomToOffset(kWhipMasks) == 0x90FB);
+static_assert(LoRomToOffset(kWhipLengthFlag) == 0x5F29);
+
+// Stage 56 has an object that a long whip reaches through the wall; it moves 16 pixels left.
+constexpr uint16_t kObjectFixStage = 56;
+constexpr size_t kObjectFixIndex = 8;
+constexpr uint8_t kObjectFixKind = 2;
+constexpr uint16_t kObjectFixType = 3;
+constexpr uint16_t kObjectFixParam = 0;
+constexpr uint16_t kObjectFixOldX = 0xA0;
+constexpr uint16_t kObjectFixNewX = 0x90;
+
+void FixStage56Object(RunContext& ctx) {
+  QuelmCore& core = ctx.core;
+  core.currentStage = kObjectFixStage;
+  core.LoadStage();
+  if (core.objects.size() <= kObjectFixIndex) return;
+  StageObject& object = core.objects[kObjectFixIndex];
+  if (object.kind != kObjectFixKind || object.type != kObjectFixType ||
+      object.param != kObjectFixParam || object.x != kObjectFixOldX) {
+    return;
+  }
+  object.x = kObjectFixNewX;
+  core.StoreObjects();
+  ctx.spoiler.Line("Stage 56: the ninth object moved from x " + attr::Hex(kObjectFixOldX) +
+                   " to " + attr::Hex(kObjectFixNewX));
+}
+
+}  // namespace
+
+void WhipDamagePass(RunContext& ctx) {
+  const double low = attr::ByDifficulty(kWhipFactorLow, ctx);
+  const double high = attr::ByDifficulty(kWhipFactorHigh, ctx);
+  ctx.spoiler.Section("Whip damage");
+  for (uint32_t i = 0; i < kWhipDamageCount; ++i) {
+    const double extra = i < 4 ? 0.0 : 0.3;
+    const double lo = extra + low;
+    const double hi = extra + high;
+    const double factor = ctx.rng.Real(lo, hi);
+    const uint32_t offset = LoRomToOffset(kWhipDamageTable) + 2 * i;
+    const uint16_t before = ctx.core.Read16(offset);
+    const uint16_t after = attr::ScaleUnsignedWord(before, factor);
+    ctx.core.Write16(offset, after);
+    ctx.spoiler.Line("Whip entry " + std::to_string(i + 1) + ": damage " +
+                     std::to_string(before) + " -> " + std::to_string(after) + " (x" +
+                     attr::Factor(factor) + ")");
+  }
+}
+
+void WhipLengthPass(RunContext& ctx) {
+  QuelmCore& core = ctx.core;
+  const int32_t lowest = attr::ByDifficulty(kWhipLengthLowest, ctx);
+  ctx.spoiler.Section("Whip length");
+  for (uint32_t k = 0; k < 2; ++k) {
+    const int32_t length = ctx.rng.Int(lowest, kWhipLengthHighest);
+    core.Write16(LoRomToOffset(kWhipLengths) + 2 * (k + 1), static_cast<uint16_t>(length));
+    core.Write16(LoRomToOffset(kWhipMasks) + 2 * (k + 1), static_cast<uint16_t>(32 * length - 1));
+    ctx.spoiler.Line("Whip entry " + std::to_string(k + 2) + ": length " +
+                     std::to_string(length));
+  }
+  core.Write16(LoRomToOffset(kWhipLengths), static_cast<uint16_t>(kWhipLengthHighest));
+  core.Write16(LoRomToOffset(kWhipMasks), static_cast<uint16_t>(32 * kWhipLengthHighest - 1));
+  core.Write16(LoRomToOffset(kWhipLengthFlag), 0);
+  ctx.spoiler.Line("Whip entry 1: length " + std::to_string(kWhipLengthHighest));
+  FixStage56Object(ctx);
+}
 
 }  // namespace quelm

@@ -1,0 +1,48 @@
+#include "randomizer/attribute_common.h"
+
+#include <cstdio>
+
+namespace quelm::attr {
+
+int DifficultyColumn(std::string_view name) {
+  if (name == "Easy") return 0;
+  if (name == "Medium") return 1;
+  if (name == "Hard") return 2;
+  return 3;
+}
+
+uint16_t ScaleUnsignedWord(uint16_t w, double f) {
+  const double product = f * static_cast<double>(w);
+  // Products here stay far inside int64_t; converting through it avoids the undefined
+  // conversion of an out-of-range double straight to a 16-bit type.
+  return static_cast<uint16_t>(static_cast<int64_t>(product));
+}
+
+uint16_t ScaleSignedWordSingle(uint16_t w, float k) {
+  const float product = k * static_cast<float>(static_cast<int16_t>(w));
+  return static_cast<uint16_t>(static_cast<int64_t>(product));
+}
+
+void FixStage23Floor(RunContext& ctx) {
+  constexpr uint16_t kStage = 23;
+  ctx.core.currentStage = kStage;
+  ctx.core.LoadStage();
+  ctx.core.SetLayoutBlock(6, 2, 0, 1, 3);
+  ctx.core.SetLayoutBlock(6, 2, 0, 2, 7);
+}
+
+std::string Hex(uint32_t value, int digits) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, static_cast<unsigned>(value));
+  return buffer;
+}
+
+std::string Factor(double f) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.3f", f);
+  return buffer;
+}
+
+std::string Signed(uint16_t word) { return std::to_string(static_cast<int16_t>(word)); }
+
+}  // namespace quelm::attr

@@ -1,0 +1,36 @@
+#pragma once
+// Helpers shared by the player, boss and enemy attribute passes.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "randomizer/run_context.h"
+
+namespace quelm::attr {
+
+// Column of the per-difficulty tables: "Easy" 0, "Medium" 1, "Hard" 2, any other name 3
+// ("Furious"). Names are compared in this order, exactly.
+int DifficultyColumn(std::string_view name);
+
+template <typename T>
+T ByDifficulty(const std::array<T, 4>& column, const RunContext& ctx) {
+  return column[static_cast<size_t>(DifficultyColumn(ctx.DifficultyName()))];
+}
+
+// w (unsigned) times f in double precision, truncated toward zero, low 16 bits.
+uint16_t ScaleUnsignedWord(uint16_t w, double f);
+// w (signed 16-bit) times k in single precision, truncated toward zero, low 16 bits.
+uint16_t ScaleSignedWordSingle(uint16_t w, float k);
+
+// Speed and gravity both open a gap in stage 23's floor: two layout blocks of screen (6, 2).
+void FixStage23Floor(RunContext& ctx);
+
+// "0x" followed by `digits` upper-case hexadecimal digits.
+std::string Hex(uint32_t value, int digits = 4);
+// A factor with three decimals, e.g. "1.274".
+std::string Factor(double f);
+// A signed 16-bit word as a decimal number.
+std::string Signed(uint16_t word);
+
+}  // namespace quelm::attr
