@@ -1,0 +1,354 @@
+// The engine object: reading files, the copier header, identification, mapping, collision classes,
+// file errors and checksums.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "platform/file_io.h"
+#include "rom/crc32.h"
+#include "rom/quelm_core.h"
+
+namespace quelm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingSink : MessageSink {
+  struct Entry {
+    MessageKind kind;
+    std::string caption, text;
+  };
+  std::vector<Entry> shown;
+  void Show(MessageKind kind, const std::string& caption, const std::string& text) override {
+    shown.push_back({kind, caption, text});
+  }
+};
+
+// A 1 MB image with a title and a valid checksum pair.
+std::vector<uint8_t> MakeImage(const std::string& title, size_t size = 0x100000) {
+  std::vector<uint8_t> image(size, 0);
+  for (size_t i = 0; i < 21; ++i) image[0x7FC0 + i] = i < title.size() ? title[i] : ' ';
+  image[0x7FD7] = 10;
+  image[0x7FDC] = 0x34;
+  image[0x7FDD] = 0x12;  // complement 0x1234
+  image[0x7FDE] = 0xCB;
+  image[0x7FDF] = 0xED;  // checksum 0xEDCB: the pair adds up to 0xFFFF
+  return image;
+}
+
+std::vector<uint8_t> WithCopierHeader(const std::vector<uint8_t>& image) {
+  std::vector<uint8_t> file(512, 0xAA);
+  file.insert(file.end(), image.begin(), image.end());
+  return file;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::temp_directory_path() /
+            ("quelm-core-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string File(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    const auto p = path_ / name;
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return p.string();
+  }
+  fs::path Path(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<uint8_t> ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(QuelmCoreOpen, CopierHeaderFoundByChecksumPair) {
+  TempDir dir;
+  const auto image = MakeImage("QUELM VESPERTHRONES");
+  for (bool headered : {false, true}) {
+    QuelmCore core;
+    const auto path = dir.File(headered ? "h.smc" : "p.smc", headered ? WithCopierHeader(image) : image);
+    ASSERT_TRUE(core.Open(path));
+    EXPECT_EQ(core.headerOffset, headered ? 512 : 0);
+    EXPECT_EQ(core.imageSize, 0x100000u);
+    EXPECT_EQ(core.Identify(), 1);
+    EXPECT_EQ(core.variant, 0);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), core.Image().begin()));
+    EXPECT_EQ(core.path, path);
+  }
+}
+
+TEST(QuelmCoreOpen, BrokenChecksumPairIsTakenAsCopierHeader) {
+  auto image = MakeImage("QUELM VESPERTHRONES");
+  image[0x7FDE] ^= 1;
+  QuelmCore core;
+  core.LoadFromBytes(image);
+  EXPECT_EQ(core.headerOffset, 512);
+  EXPECT_EQ(core.Identify(), 0);
+  EXPECT_EQ(core.variant, 255);
+}
+
+TEST(QuelmCoreOpen, FileErrorsAreShownAndKeepNoImage) {
+  TempDir dir;
+  RecordingSink sink;
+  QuelmCore core;
+  core.SetMessageSink(&sink);
+  EXPECT_FALSE(core.Open(""));
+  EXPECT_TRUE(sink.shown.empty());  // an empty path shows nothing
+
+  EXPECT_FALSE(core.Open(dir.Path("missing.smc").string()));
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].caption, "Error");
+  EXPECT_EQ(sink.shown[0].text, "File not found.");
+  EXPECT_EQ(sink.shown[0].kind, MessageKind::kFileError);
+
+  EXPECT_FALSE(core.Open(dir.Path("").string()));  // a directory
+  ASSERT_EQ(sink.shown.size(), 2u);
+  EXPECT_EQ(sink.shown[1].text, "Access deined.");
+  EXPECT_FALSE(core.HasImage());
+}
+
+TEST(QuelmCoreOpen, FailedOpenKeepsThePreviousImage) {
+  TempDir dir;
+  QuelmCore core;
+  ASSERT_TRUE(core.Open(dir.File("a.smc", MakeImage("QUELM VESPERTHRONES"))));
+  EXPECT_FALSE(core.Open(dir.Path("missing.smc").string()));
+  EXPECT_TRUE(core.HasImage());
+  EXPECT_EQ(core.Identify(), 1);
+}
+
+TEST(QuelmCoreOpen, TinyAndEmptyFilesAreNotRecognised) {
+  TempDir dir;
+  for (size_t size : {size_t{0}, size_t{100}, size_t{0x7FFF}, size_t{0x81FF}}) {
+    QuelmCore core;
+    ASSERT_TRUE(core.Open(dir.File("t.smc", std::vector<uint8_t>(size, 0x55)))) << size;
+    EXPECT_EQ(core.Identify(), 0) << size;
+  }
+}
+
+TEST(QuelmCoreOpen, OversizedFileIsNotReadAndNotRecognised) {
+  std::vector<uint8_t> huge(kMaxReadableFileSize + 1, 0);
+  const auto image = MakeImage("QUELM VESPERTHRONES");
+  std::copy(image.begin(), image.end(), huge.begin());
+  QuelmCore core;
+  core.LoadFromBytes(huge);
+  EXPECT_EQ(core.Identify(), 0);
+}
+
+struct TitleCase {
+  std::string title;
+  uint8_t result, variant, japanese;
+  uint32_t stageCount, objectBank, objectAreaEnd;
+};
+
+TEST(QuelmCoreIdentify, TitlesOfTheFamily) {
+  const TitleCase cases[] = {
+      {"QUELM VESPERTHRONES", 1, 0, 0, 68, 0x85, 0xBCF8},
+      {"QUELM VESPERTHRONESXY", 1, 0, 0, 68, 0x85, 0xBCF8},  // further characters are not looked at
+      {"TORVENNA KAIROS", 1, 0, 1, 68, 0x85, 0xBCF8},
+      {"VORRIN KATASTRAL WYNDS", 2, 1, 0, 6, 0x85, 0},
+      {"vambrex q", 3, 2, 0, 10, 0x81, 0xD5D8},
+      {"quelm vesperthrones", 0, 255, 0, 0, 0, 0},
+      {"QUELM VESPERTHRONE", 0, 255, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    QuelmCore core;
+    core.LoadFromBytes(MakeImage(c.title));
+    EXPECT_EQ(core.Identify(), c.result) << c.title;
+    EXPECT_EQ(core.variant, c.variant) << c.title;
+    if (c.result == 0) continue;
+    EXPECT_EQ(core.isJapanese, c.japanese) << c.title;
+    EXPECT_EQ(core.stageCount, c.stageCount) << c.title;
+    EXPECT_EQ(core.objectBank, c.objectBank) << c.title;
+    EXPECT_EQ(core.objectAreaEnd, c.objectAreaEnd) << c.title;
+    EXPECT_FALSE(core.expanded) << c.title;
+  }
+}
+
+TEST(QuelmCoreIdentify, ImageExpandedByThisProgramIsNotTakenAsExpanded) {
+  auto image = MakeImage("QUELM VESPERTHRONES", 0x400000);
+  image[0x7FD7] = 12;
+  const char marker[] = "EXPANDED ROM ";
+  std::copy(marker, marker + sizeof marker, image.begin() + 0x107FC0);
+  image[0x107FCE] = 4;
+  QuelmCore core;
+  core.LoadFromBytes(image);
+  EXPECT_EQ(core.Identify(), 1);
+  EXPECT_FALSE(core.expanded);
+  EXPECT_EQ(core.objectBank, 0x85u);
+}
+
+TEST(QuelmCoreIdentify, OlderExpansionMarkerIsTakenAsExpanded) {
+  auto image = MakeImage("QUELM VESPERTHRONES", 0x400000);
+  image[0x7FD7] = 12;
+  const char marker[] = "EXPANDED ROM  ";
+  std::copy(marker, marker + sizeof marker, image.begin() + 0x187FC0);
+  image[0x107FCE] = 3;
+  // Every load list address is 0xFFFF, so the index rebuild finds nothing to read.
+  std::fill(image.begin() + 0x30000, image.begin() + 0x30000 + 0x100, 0xFF);
+  std::fill(image.begin() + 0x3031E, image.begin() + 0x3031E + 0x100, 0xFF);
+  std::fill(image.begin() + 0x3089C, image.begin() + 0x3089C + 0x100, 0xFF);
+  std::fill(image.begin() + 0x30B45, image.begin() + 0x30B45 + 0x100, 0xFF);
+  QuelmCore core;
+  core.LoadFromBytes(image);
+  EXPECT_EQ(core.Identify(), 1);
+  EXPECT_TRUE(core.expanded);
+  EXPECT_EQ(core.objectBank, 0xA1u);
+  EXPECT_EQ(core.objectAreaEnd, 0x10000u);
+}
+
+TEST(QuelmCoreMapping, StageEntryOffsets) {
+  QuelmCore core;
+  core.currentStage = 3;
+  EXPECT_EQ(core.StageEntry2Offset(1), 0x104000u + 3 * 16 + 2);
+  EXPECT_EQ(core.StageEntry2Offset(0, 54), 0x104000u + 54 * 16);
+  EXPECT_EQ(core.StageEntry4Offset(22), 0x130000u + 3 * 256 + 22 * 4);
+  EXPECT_EQ(core.StageEntry32Offset(1, 27), 0x138000u + 27 * 256 + 32);
+  // No bound on the index: entry 8 of a link record is entry 0 of the next stage's.
+  EXPECT_EQ(core.StageEntry2Offset(8, 5), core.StageEntry2Offset(0, 6));
+}
+
+TEST(QuelmCoreCollision, ThresholdTablePath) {
+  auto image = MakeImage("QUELM VESPERTHRONES");
+  const uint16_t w[15] = {10, 999, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140};
+  const uint32_t stage = 5, p = 0xD400;  // table at SNES 0x85D400
+  image[0x2C2D0 + 2 * stage] = p & 0xFF;
+  image[0x2C2D0 + 2 * stage + 1] = p >> 8;
+  for (int k = 0; k < 15; ++k) {
+    image[0x2D400 + 2 * k] = w[k] & 0xFF;
+    image[0x2D400 + 2 * k + 1] = w[k] >> 8;
+  }
+  QuelmCore core;
+  core.LoadFromBytes(image);
+  ASSERT_EQ(core.Identify(), 1);
+  const std::pair<uint32_t, uint16_t> cases[] = {
+      {0, 200},   {9, 200},   {10, 202},  // W[0] itself is class 202
+      {19, 202},  {20, 204},  {29, 204}, {30, 206}, {139, 226},
+      {140, 228},  // W[14] itself is class 228
+      {1023, 228},
+  };
+  for (const auto& [tile, cls] : cases) EXPECT_EQ(core.CollisionClass(tile, stage), cls) << tile;
+}
+
+TEST(QuelmCoreCollision, ClassTablePathWhenExpanded) {
+  auto image = MakeImage("QUELM VESPERTHRONES", 0x400000);
+  image[0x110000 + 7 * 1024 + 300] = 13;
+  QuelmCore core;
+  core.LoadFromBytes(image);
+  core.expanded = true;
+  EXPECT_EQ(core.CollisionClass(300, 7), 226);
+  EXPECT_EQ(core.CollisionClass(301, 7), 200);
+}
+
+TEST(FileErrors, TextsByCode) {
+  const std::pair<uint32_t, const char*> cases[] = {
+      {2, "File not found."},       {3, "Invalid path."},      {4, "Too many files open."},
+      {5, "Access deined."},        {6, "Invalid handle."},    {19, "Write protect."},
+      {29, "Write error."},         {30, "Read error."},       {31, "Generic error."},
+      {32, "File already open."},   {123, "Invalid filename."},
+      {1450, "Unknow error, please report.\n000005AA"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(FileErrorText(code), text) << code;
+}
+
+TEST(QuelmCoreWrite, WritesHeaderAndImageAtomically) {
+  TempDir dir;
+  const auto image = MakeImage("QUELM VESPERTHRONES");
+  const auto file = WithCopierHeader(image);
+  QuelmCore core;
+  ASSERT_TRUE(core.Open(dir.File("src.smc", file)));
+  const auto target = dir.Path("out.smc");
+  dir.File("out.smc", std::vector<uint8_t>(3 * 1024 * 1024, 0x77));  // a larger old file
+  ASSERT_TRUE(core.WriteImage(target.string()));
+  EXPECT_EQ(ReadFile(target), file);  // replaced whole: not just overwritten from position 0
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path(""))) ++entries;
+  EXPECT_EQ(entries, 2u);  // no temporary file left beside it
+}
+
+TEST(QuelmCoreWrite, FailuresAreShownAndLeaveNoFile) {
+  TempDir dir;
+  RecordingSink sink;
+  QuelmCore core;
+  core.SetMessageSink(&sink);
+  EXPECT_FALSE(core.WriteImage(dir.Path("x.smc").string()));  // nothing held
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].text, "Invalid handle.");
+  EXPECT_FALSE(fs::exists(dir.Path("x.smc")));
+
+  core.LoadFromBytes(MakeImage("QUELM VESPERTHRONES"));
+  EXPECT_FALSE(core.WriteImage(dir.Path("missing/x.smc").string()));
+  ASSERT_EQ(sink.shown.size(), 2u);
+  EXPECT_EQ(sink.shown[1].text, "File not found.");
+  EXPECT_EQ(sink.shown[1].caption, "Error");
+}
+
+TEST(QuelmCoreWrite, DeviceTargetIsWrittenInPlace) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  RecordingSink sink;
+  QuelmCore core;
+  core.SetMessageSink(&sink);
+  core.LoadFromBytes(MakeImage("QUELM VESPERTHRONES"));
+  EXPECT_FALSE(core.WriteImage("/dev/full"));
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].text, "Write error.");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(Checksums, Checksum16SkipsTheHeaderArea) {
+  QuelmCore core;
+  // Bytes 0x80 all over the header area, with a valid checksum pair so no copier header is assumed.
+  std::vector<uint8_t> plain(0x10000, 0);
+  for (uint32_t i = 0x7FB0; i <= 0x7FDF; ++i) plain[i] = 0x80;
+  plain[0x7FDC] = 0xFF;
+  plain[0x7FDD] = 0xFF;
+  plain[0x7FDE] = 0x00;
+  plain[0x7FDF] = 0x00;
+  core.LoadFromBytes(plain);
+  ASSERT_EQ(core.headerOffset, 0);
+  EXPECT_EQ(core.Checksum16(), 0);
+  struct Case {
+    uint32_t offset;
+    uint16_t expected;
+  };
+  for (const Case c : {Case{0x7FAF, 255}, Case{0x7FE0, 255}}) {
+    auto bytes = plain;
+    bytes[c.offset] = 0xFF;
+    core.LoadFromBytes(bytes);
+    EXPECT_EQ(core.Checksum16(), c.expected) << std::hex << c.offset;
+  }
+  auto wrap = plain;
+  std::fill(wrap.begin(), wrap.begin() + 258, 0xFF);
+  core.LoadFromBytes(wrap);
+  EXPECT_EQ(core.Checksum16(), 254);  // 258 * 255 = 65790 wraps to 254
+}
+
+TEST(Checksums, Crc32MatchesZlib) {
+  const uint8_t abc[] = {'a', 'b', 'c'};
+  EXPECT_EQ(Crc32Update(0, abc), 0x352441C2u);
+  EXPECT_EQ(Crc32Update(0, {}), 0u);
+  QuelmCore plain;
+  auto image = MakeImage("QUELM VESPERTHRONES");
+  plain.LoadFromBytes(image);
+  EXPECT_EQ(plain.Crc32(), crc32(0, image.data(), static_cast<uInt>(image.size())));
+  for (size_t len : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{4097}}) {
+    plain.imageSize = static_cast<uint32_t>(len);
+    EXPECT_EQ(plain.Crc32(), crc32(0, image.data() + 0, static_cast<uInt>(len))) << len;
+  }
+}
+
+}  // namespace
+}  // namespace quelm
