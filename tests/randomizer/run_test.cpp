@@ -1,0 +1,324 @@
+#include "randomizer/run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "randomizer/code.h"
+#include "sample_rom/sample_rom.h"
+
+namespace quelm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shown {
+  MessageKind kind;
+  std::string caption, text;
+};
+
+class RecordingSink : public MessageSink {
+ public:
+  void Show(MessageKind kind, const std::string& caption, const std::string& text) override {
+    shown.push_back({kind, caption, text});
+  }
+  std::vector<Shown> shown;
+};
+
+constexpr uint32_t kCodeEnd = 0x107FB0;
+// The eight fixed patches: image offset and bytes.
+struct PatchBytes {
+  uint32_t offset;
+  std::vector<uint8_t> bytes;
+};
+const std::vector<PatchBytes> kFixedPatchBytes = {
+    {0x14DB, {0x01}},        {0x67D9B, {0x01}},       {0x100A1, {0x69, 0x00}}, {0x3353D, {0x9C}},
+    {0x5A80, {0xEA, 0xEA}},  {0x13A8D, {0xEA, 0xEA}}, {0x5F74, {0x80, 0x21}},  {0x4785, {0x1B}},
+};
+
+uint64_t FixedClock() { return 0x5F5E100; }
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quelm_run_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    core_.SetMessageSink(&sink_);
+  }
+  void TearDown() override {
+    core_.Close();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string WriteRom(const std::string& name, const sample::SampleRomOptions& options = {}) {
+    std::vector<uint8_t> bytes = sample::BuildSampleRom(options);
+    fs::path p = dir_ / name;
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return p.string();
+  }
+
+  RunOptions Options(const std::string& rom, const std::string& seed = "1a2b3c4d") {
+    RunOptions o = DefaultRunOptions();
+    o.romPath = rom;
+    o.seedText = seed;
+    return o;
+  }
+
+  std::vector<uint8_t> ImageBytes() const {
+    auto image = core_.Image();
+    return {image.begin(), image.end()};
+  }
+
+  // The freshly expanded image of a file, as the run has it before its first pass.
+  std::vector<uint8_t> ExpandedImage(const std::string& rom) {
+    QuelmCore core;
+    EXPECT_TRUE(core.Open(rom));
+    EXPECT_NE(core.Identify(), 0);
+    EXPECT_TRUE(core.Expand());
+    auto image = core.Image();
+    return {image.begin(), image.end()};
+  }
+
+  fs::path dir_;
+  RecordingSink sink_;
+  QuelmCore core_;
+};
+
+// Offsets where two equally long images differ.
+std::vector<uint32_t> Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  std::vector<uint32_t> diff;
+  for (uint32_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] != b[i]) diff.push_back(i);
+  }
+  return diff;
+}
+
+TEST_F(RunTest, DefaultsAreTheFormsFirstStart) {
+  RunOptions o = DefaultRunOptions();
+  EXPECT_EQ(o.difficultyIndex, 1);
+  EXPECT_EQ(o.randomModeIndex, 0);
+  std::string digits;
+  for (uint8_t c : o.checks) digits += static_cast<char>('0' + c);
+  EXPECT_EQ(digits, "110011111111111111111");
+  EXPECT_STREQ(RunStatusText(RunStatus::kBusy), "Busy");
+  EXPECT_STREQ(RunStatusText(RunStatus::kReady), "Ready");
+  EXPECT_STREQ(RunStatusText(RunStatus::kError), "Error");
+}
+
+TEST_F(RunTest, SameSeedGivesTheSameImageCodeAndChecksums) {
+  const std::string rom = WriteRom("clean.smc");
+  RunResult first = Randomize(core_, Options(rom), FixedClock);
+  ASSERT_TRUE(first.produced);
+  EXPECT_NE(first.status, RunStatus::kBusy);
+  std::vector<uint8_t> image = ImageBytes();
+  ASSERT_EQ(image.size(), 0x400000u);
+
+  // Another run in between must leave no trace.
+  RunOptions other = Options(rom, "77");
+  other.difficultyIndex = 3;
+  ASSERT_TRUE(Randomize(core_, other, FixedClock).produced);
+
+  RunResult second = Randomize(core_, Options(rom), FixedClock);
+  ASSERT_TRUE(second.produced);
+  EXPECT_EQ(second.code, first.code);
+  EXPECT_EQ(second.checksumLine, first.checksumLine);
+  EXPECT_EQ(second.status, first.status);
+  EXPECT_TRUE(ImageBytes() == image);
+  EXPECT_TRUE(sink_.shown.empty());
+
+  EXPECT_EQ(first.code, "0.0.2.9-1a2b3c4d-Medium-Dynamic-110011111111111111111");
+  EXPECT_EQ(first.saveName, first.code + ".smc");
+  EXPECT_EQ(first.seed, 0x1A2B3C4Du);
+}
+
+TEST_F(RunTest, CodeTextEndsAtItsFixedPlaceAndChecksumsIncludeIt) {
+  const std::string rom = WriteRom("clean.smc");
+  RunResult r = Randomize(core_, Options(rom, "1e240"), FixedClock);
+  ASSERT_TRUE(r.produced);
+  ASSERT_EQ(r.code, "0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111");
+  ASSERT_EQ(r.code.size(), 53u);
+  const std::vector<uint8_t> image = ImageBytes();
+  EXPECT_EQ(std::string(image.begin() + 0x107F7B, image.begin() + 0x107FB0), r.code);
+  EXPECT_EQ(image[0x107FB0], 0);
+
+  EXPECT_EQ(r.crc32, core_.Crc32());
+  EXPECT_EQ(r.checksum16, core_.Checksum16());
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Checksum: %x CRC32: %x", unsigned{r.checksum16}, r.crc32);
+  EXPECT_EQ(r.checksumLine, expected);
+  EXPECT_EQ(r.checksumLine.find("0x"), std::string::npos);
+}
+
+TEST_F(RunTest, EnteredCodeReproducesTheRun) {
+  const std::string rom = WriteRom("clean.smc");
+  for (uint8_t reverse : {uint8_t{1}, uint8_t{2}}) {
+    // An empty seed field: the clock gives the seed and the code carries it.
+    RunOptions o = Options(rom, "");
+    o.checks[kLevelReverse] = reverse;
+    o.randomModeIndex = 1;
+    o.difficultyIndex = 2;
+    RunResult made = Randomize(core_, o, FixedClock);
+    ASSERT_TRUE(made.produced);
+    EXPECT_EQ(made.seed, 0x5F5E100u);
+    const std::vector<uint8_t> image = ImageBytes();
+
+    auto parsed = ParseCode(made.code);
+    ASSERT_TRUE(parsed.has_value()) << made.code;
+    EXPECT_EQ(parsed->checks[kLevelReverse], reverse);
+    RunOptions entered;
+    entered.romPath = rom;
+    entered.seedText = parsed->seedText;
+    entered.difficultyIndex = parsed->difficultyIndex;
+    entered.randomModeIndex = parsed->randomModeIndex;
+    entered.checks = parsed->checks;
+    RunResult again = Randomize(core_, entered, [] { return uint64_t{12345}; });
+    ASSERT_TRUE(again.produced);
+    EXPECT_EQ(again.code, made.code);
+    EXPECT_EQ(again.checksumLine, made.checksumLine);
+    EXPECT_TRUE(ImageBytes() == image) << "Reverse " << int{reverse};
+  }
+}
+
+TEST_F(RunTest, NoOptionsChangesOnlyTheFixedPatchesAndTheCode) {
+  const std::string rom = WriteRom("clean.smc");
+  const std::vector<uint8_t> expanded = ExpandedImage(rom);
+  RunOptions o = Options(rom);
+  o.checks.fill(0);
+  RunResult r = Randomize(core_, o, FixedClock);
+  ASSERT_TRUE(r.produced);
+  EXPECT_EQ(r.status, RunStatus::kReady);
+  const std::vector<uint8_t> image = ImageBytes();
+
+  std::set<uint32_t> allowed;
+  for (const PatchBytes& p : kFixedPatchBytes) {
+    for (size_t i = 0; i < p.bytes.size(); ++i) {
+      allowed.insert(p.offset + static_cast<uint32_t>(i));
+      EXPECT_EQ(image[p.offset + i], p.bytes[i]) << std::hex << p.offset + i;
+    }
+  }
+  const uint32_t codeStart = kCodeEnd - static_cast<uint32_t>(r.code.size());
+  for (uint32_t i = codeStart; i <= kCodeEnd; ++i) allowed.insert(i);
+  for (uint32_t offset : Differences(expanded, image)) {
+    EXPECT_TRUE(allowed.count(offset)) << "unexpected change at 0x" << std::hex << offset;
+  }
+}
+
+TEST_F(RunTest, RandomFunctionChangesOnlyTheCodeText) {
+  const std::string rom = WriteRom("clean.smc");
+  RunOptions o = Options(rom);
+  RunResult on = Randomize(core_, o, FixedClock);
+  ASSERT_TRUE(on.produced);
+  const std::vector<uint8_t> onImage = ImageBytes();
+  o.checks[kRandomBehavior] = 0;
+  RunResult off = Randomize(core_, o, FixedClock);
+  ASSERT_TRUE(off.produced);
+  EXPECT_NE(on.code, off.code);
+  EXPECT_NE(on.crc32, off.crc32);
+  const std::vector<uint32_t> diff = Differences(onImage, ImageBytes());
+  ASSERT_EQ(diff.size(), 1u);  // the first state digit of the code
+  EXPECT_EQ(diff[0], kCodeEnd - 21);
+}
+
+TEST_F(RunTest, ModeOutsideTheListRunsAsStatic) {
+  const std::string rom = WriteRom("clean.smc");
+  RunOptions o = Options(rom);
+  o.randomModeIndex = 1;
+  RunResult fixed = Randomize(core_, o, FixedClock);
+  ASSERT_TRUE(fixed.produced);
+  const std::vector<uint8_t> staticImage = ImageBytes();
+  o.randomModeIndex = 2;
+  RunResult none = Randomize(core_, o, FixedClock);
+  ASSERT_TRUE(none.produced);
+  EXPECT_EQ(none.code, "0.0.2.9-1a2b3c4d-Medium--110011111111111111111");
+  for (uint32_t offset : Differences(staticImage, ImageBytes())) {
+    EXPECT_GE(offset, kCodeEnd - fixed.code.size()) << std::hex << offset;
+    EXPECT_LT(offset, kCodeEnd) << std::hex << offset;
+  }
+}
+
+TEST_F(RunTest, MissingFileShowsTheFileErrorAndLeavesNoImage) {
+  const std::string rom = WriteRom("clean.smc");
+  ASSERT_TRUE(Randomize(core_, Options(rom), FixedClock).produced);
+  fs::remove(rom);
+  RunResult r = Randomize(core_, Options(rom), FixedClock);
+  EXPECT_FALSE(r.produced);
+  EXPECT_EQ(r.status, RunStatus::kBusy);
+  EXPECT_FALSE(core_.HasImage());
+  ASSERT_EQ(sink_.shown.size(), 1u);
+  EXPECT_EQ(sink_.shown[0].kind, MessageKind::kFileError);
+  EXPECT_EQ(sink_.shown[0].caption, "Error");
+  EXPECT_EQ(sink_.shown[0].text, "File not found.");
+
+  sink_.shown.clear();
+  EXPECT_FALSE(Randomize(core_, Options(""), FixedClock).produced);  // empty path: no message
+  EXPECT_TRUE(sink_.shown.empty());
+}
+
+TEST_F(RunTest, RefusedImagesShowTheRunsMessage) {
+  const std::string rom = WriteRom("clean.smc");
+  ASSERT_TRUE(Randomize(core_, Options(rom), FixedClock).produced);
+  const std::string saved = (dir_ / "saved.smc").string();
+  ASSERT_TRUE(core_.WriteImage(saved));
+
+  sample::SampleRomOptions other;
+  other.title = "SOMETHING ELSE";
+  const std::string wrong = WriteRom("wrong.smc", other);
+
+  for (const std::string& path : {saved, wrong}) {
+    sink_.shown.clear();
+    RunResult r = Randomize(core_, Options(path), FixedClock);
+    EXPECT_FALSE(r.produced) << path;
+    EXPECT_EQ(r.status, RunStatus::kBusy);
+    EXPECT_FALSE(core_.HasImage());
+    ASSERT_EQ(sink_.shown.size(), 1u) << path;
+    EXPECT_EQ(sink_.shown[0].kind, MessageKind::kInformation);
+    EXPECT_EQ(sink_.shown[0].caption, "QuelmRandomizer");
+    EXPECT_EQ(sink_.shown[0].text, "Error opening or expanding ROM");
+  }
+}
+
+TEST_F(RunTest, CopierHeaderDoesNotChangeTheImage) {
+  sample::SampleRomOptions withHeader;
+  withHeader.copierHeader = true;
+  const std::string plain = WriteRom("plain.smc");
+  const std::string headed = WriteRom("headed.smc", withHeader);
+  RunResult a = Randomize(core_, Options(plain), FixedClock);
+  ASSERT_TRUE(a.produced);
+  const std::vector<uint8_t> image = ImageBytes();
+  RunResult b = Randomize(core_, Options(headed), FixedClock);
+  ASSERT_TRUE(b.produced);
+  EXPECT_EQ(core_.CopierHeader().size(), 512u);
+  EXPECT_EQ(a.checksumLine, b.checksumLine);
+  EXPECT_TRUE(ImageBytes() == image);
+}
+
+TEST_F(RunTest, SpoilerStartsWithTheRunSection) {
+  const std::string rom = WriteRom("clean.smc");
+  RunResult r = Randomize(core_, Options(rom), FixedClock);
+  ASSERT_TRUE(r.produced);
+  const auto& sections = r.spoiler.Sections();
+  ASSERT_FALSE(sections.empty());
+  EXPECT_EQ(sections[0].title, "Run");
+  ASSERT_GE(sections[0].lines.size(), 4u);
+  EXPECT_EQ(sections[0].lines[0], "Seed: 1a2b3c4d");
+  EXPECT_EQ(sections[0].lines[1], "Code: " + r.code);
+  EXPECT_EQ(sections[0].lines[2], "Difficulty: Medium");
+  EXPECT_EQ(sections[0].lines[3], "Random mode: Dynamic");
+  bool patches = false;
+  for (const auto& s : sections) patches = patches || s.title == "Fixed game patches";
+  EXPECT_TRUE(patches);
+}
+
+}  // namespace
+}  // namespace quelm
