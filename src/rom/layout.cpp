@@ -1,0 +1,41 @@
+// Layout primitives: a stage's layout type word and single blocks of the raw layout copy that the
+// expansion keeps for every stage.
+#include "rom/quelm_core.h"
+
+namespace quelm {
+namespace {
+
+constexpr uint32_t kLayoutTypeTable = 0x868296;  // image offset 0x030296: one word per stage
+static_assert(LoRomToOffset(kLayoutTypeTable) == 0x030296);
+
+// The stage layout lives in work RAM at this base plus layoutWramOffset: screens of 8 rows of 8
+// little-endian block words, screens row by row over the stage.
+constexpr uint32_t kLayoutWramBase = 0x7E4000;
+constexpr int64_t kBlocksPerScreenSide = 8;
+
+}  // namespace
+
+void QuelmCore::SetLayoutType(uint16_t value, int stage) {
+  const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
+  Write16(LoRomToOffset(kLayoutTypeTable) + 2 * s, value);
+}
+
+void QuelmCore::SetLayoutBlock(int32_t screenColumn, int32_t screenRow, int32_t blockColumn,
+                               int32_t blockRow, int32_t value) {
+  const uint32_t layout = kLayoutWramBase + layoutWramOffset;
+  const auto stage = unpackedIndex.find(currentStage);
+  if (stage == unpackedIndex.end()) return;
+  const auto block = stage->second.find(layout);
+  if (block == stage->second.end()) return;  // the expansion kept no copy of this layout
+
+  // Wide arithmetic: positions outside the layout land outside the image and are dropped there
+  // instead of wrapping around onto unrelated bytes.
+  const int64_t screen = static_cast<int64_t>(screenRow) * stageWidth + screenColumn;
+  const int64_t d =
+      2 * ((screen * kBlocksPerScreenSide + blockRow) * kBlocksPerScreenSide + blockColumn);
+  const int64_t target = static_cast<int64_t>(block->second.offset) + d;
+  if (target < 0 || target > 0xFFFFFFFFLL) return;
+  Write16(static_cast<uint32_t>(target), static_cast<uint16_t>(value));
+}
+
+}  // namespace quelm
