@@ -68,6 +68,15 @@ void AddStageTables(SampleRomBuilder& b);       // object lists, layout types, c
 void AddExpansionSources(SampleRomBuilder& b);  // load lists, packed blocks, entrance/engine tables
 void AddAttributeTables(SampleRomBuilder& b);   // player, boss and enemy tables
 void AddStagePassData(SampleRomBuilder& b);     // data the stage passes read beyond the above
+// Last of all: the internal header's checksum and complement over the finished image (a pair that
+// does not add up to 0xFFFF when options().validChecksum is false).
+void WriteChecksumPair(SampleRomBuilder& b);
+
+// The layout type every stand-in stage gets (the word at image offset 0x30296 + 2 * stage), and
+// the stage size in screens it gives, for the pieces that size per-stage data.
+uint16_t SampleLayoutType(uint32_t stage);
+uint32_t SampleStageWidth(uint32_t stage);
+uint32_t SampleStageHeight(uint32_t stage);
 
 // The whole file: copier header (if asked) followed by the 1 MB image with its checksum pair.
 std::vector<uint8_t> BuildSampleRom(const SampleRomOptions& options);
