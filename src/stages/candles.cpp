@@ -1,7 +1,64 @@
+#include <map>
+#include <string>
+#include <vector>
+
 #include "randomizer/passes.h"
+#include "stages/candle_patches.h"
+#include "stages/drop_table.h"
 
 namespace quelm {
 
-void CandlesPass(RunContext& ctx) { (void)ctx; }
+namespace {
+
+constexpr uint8_t kCandleKind = 1;
+
+// Every candle of every stage gets its drop now, stored in the object lists.
+void DrawStaticDrops(RunContext& ctx, const CandleDropTable& table) {
+  QuelmCore& core = ctx.core;
+  ctx.spoiler.Section("Candle drops (Static)");
+  const uint32_t stageCount = core.stageCount;
+  for (uint32_t stage = 0; stage < stageCount; ++stage) {
+    core.currentStage = static_cast<uint16_t>(stage);
+    core.LoadStage();
+    std::string drops;
+    for (StageObject& object : core.objects) {
+      if (object.kind != kCandleKind) continue;
+      object.type = CandleDropFor(table, ctx.rng.Real(0.0, 1.0));
+      drops += (drops.empty() ? "" : ", ") + std::to_string(object.type);
+    }
+    core.StoreObjects();
+    if (!drops.empty()) ctx.spoiler.Line("Stage " + std::to_string(stage) + ": " + drops);
+  }
+}
+
+// The game draws a drop from a shuffled table on every strike.
+void WriteDynamicDrops(RunContext& ctx, const CandleDropTable& table) {
+  std::array<uint8_t, kDynamicDropTableSize> bytes = BuildDynamicDropTable(table);
+  std::vector<uint8_t> shuffled(bytes.begin(), bytes.end());
+  ctx.rng.Shuffle(shuffled);
+  ctx.core.WriteBytes(LoRomToOffset(candle_patches::kDynamicDropTable), shuffled);
+  WriteBytePatches(ctx.core, candle_patches::kDynamicPatches);
+
+  ctx.spoiler.Section("Candle drops (Dynamic)");
+  std::map<uint8_t, uint32_t> counts;
+  for (uint8_t drop : shuffled) ++counts[drop];
+  for (const auto& [drop, count] : counts) {
+    ctx.spoiler.Line("Drop " + std::to_string(drop) + ": " + std::to_string(count) + " of " +
+                     std::to_string(kDynamicDropTableSize));
+  }
+}
+
+}  // namespace
+
+void CandlesPass(RunContext& ctx) {
+  // Building the table draws nothing; it is made fresh for every run.
+  const CandleDropTable table = BuildCandleDropTable();
+  if (ctx.dynamicMode) {
+    WriteDynamicDrops(ctx, table);
+  } else {
+    DrawStaticDrops(ctx, table);
+  }
+  WriteBytePatches(ctx.core, candle_patches::kCommonPatches);
+}
 
 }  // namespace quelm
