@@ -1,0 +1,194 @@
+// Engine benchmarks with the ratios that matter printed at the end of the same run, so that noise
+// on a shared machine cancels out:
+//   whole run / floor      (goal: at most 2)
+//   our Crc32 / zlib crc32 (goal: at most 1.5)
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "randomizer/run.h"
+#include "rom/crc32.h"
+#include "rom/decompress.h"
+#include "rom/lorom.h"
+#include "rom/quelm_core.h"
+#include "sample_rom/sample_rom.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fixture {
+  std::vector<uint8_t> file;
+  std::string romPath, outPath;
+  Fixture() {
+    quelm::sample::SampleRomOptions options;
+    options.seed = 7;
+    file = quelm::sample::BuildSampleRom(options);
+    const fs::path dir = fs::temp_directory_path();
+    romPath = (dir / ("quelm-bench-" + std::to_string(::getpid()) + ".smc")).string();
+    outPath = (dir / ("quelm-bench-out-" + std::to_string(::getpid()) + ".smc")).string();
+    std::ofstream(romPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  ~Fixture() {
+    fs::remove(romPath);
+    fs::remove(outPath);
+  }
+};
+
+Fixture& Data() {
+  static Fixture fixture;
+  return fixture;
+}
+
+class NullSink : public quelm::MessageSink {
+ public:
+  void Show(quelm::MessageKind, const std::string&, const std::string&) override {}
+};
+
+void BM_Decompress(benchmark::State& state) {
+  // Every layout block of every stage, as the expansion decodes them.
+  quelm::QuelmCore core;
+  core.LoadFromBytes(Data().file);
+  core.Identify();
+  std::vector<std::pair<uint32_t, uint16_t>> blocks;
+  for (uint32_t stage = 0; stage < 68; ++stage) {
+    for (uint32_t table : {0x3089Cu, 0x30B45u, 0x30000u, 0x3031Eu}) {
+      const uint16_t word = core.Read16(table + 2 * stage);
+      if (word == 0xFFFF) continue;
+      const uint32_t list = quelm::LoRomToOffset(0x860000u | word);
+      const uint16_t header = core.Read16(list);
+      if (header == 0xFFFF) continue;
+      const uint32_t width = ((header & 0xFF) == 0 || (header & 0xFF) == 2 || (header & 0xFF) == 3) ? 2 : 3;
+      const uint32_t source = quelm::LoRomToOffset(core.Read24(list + 2 + width));
+      blocks.emplace_back(source + 2, core.Read16(source));
+    }
+  }
+  std::vector<uint8_t> out(0x20000);
+  uint64_t produced = 0;
+  for (auto _ : state) {
+    for (const auto& [start, n] : blocks) {
+      const auto r = quelm::Decompress(core.Image(), out, start, n);
+      produced += r.produced;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(produced));
+}
+BENCHMARK(BM_Decompress)->Unit(benchmark::kMillisecond);
+
+void BM_Expand(benchmark::State& state) {
+  quelm::QuelmCore core;
+  for (auto _ : state) {
+    core.LoadFromBytes(Data().file);
+    core.Identify();
+    benchmark::DoNotOptimize(core.Expand());
+  }
+}
+BENCHMARK(BM_Expand)->Unit(benchmark::kMillisecond);
+
+// A whole run with every option on, Reverse in its third state, then saving the image.
+void BM_WholeRun(benchmark::State& state) {
+  NullSink sink;
+  quelm::QuelmCore core;
+  core.SetMessageSink(&sink);
+  quelm::RunOptions options = quelm::DefaultRunOptions();
+  options.romPath = Data().romPath;
+  options.seedText = "1a2b3c4d";
+  options.checks.fill(1);
+  options.checks[quelm::kLevelReverse] = 2;
+  options.randomModeIndex = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const auto result = quelm::Randomize(core, options, [] { return uint64_t{1}; });
+    if (!result.produced) state.SkipWithError("run failed");
+    core.WriteImage(Data().outPath);
+  }
+}
+BENCHMARK(BM_WholeRun)->Arg(0)->Arg(1)->ArgName("static")->Unit(benchmark::kMillisecond);
+
+void BM_Floor(benchmark::State& state) {
+  std::vector<uint8_t> image;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(quelm::bench::FloorOnce(Data().romPath, Data().outPath, image));
+  }
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+
+std::vector<uint8_t>& FourMegabytes() {
+  static std::vector<uint8_t> bytes = [] {
+    std::vector<uint8_t> b(0x400000);
+    uint32_t x = 12345;
+    for (auto& v : b) v = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+    return b;
+  }();
+  return bytes;
+}
+
+void BM_Crc32Ours(benchmark::State& state) {
+  const auto& bytes = FourMegabytes();
+  for (auto _ : state) benchmark::DoNotOptimize(quelm::Crc32Update(0, bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Crc32Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_Crc32Zlib(benchmark::State& state) {
+  const auto& bytes = FourMegabytes();
+  for (auto _ : state) benchmark::DoNotOptimize(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Crc32Zlib)->Unit(benchmark::kMicrosecond);
+
+void BM_Checksum16(benchmark::State& state) {
+  quelm::QuelmCore core;
+  std::vector<uint8_t> image = FourMegabytes();
+  image[0x7FDC] = 0xFF;
+  image[0x7FDD] = 0xFF;
+  image[0x7FDE] = 0;
+  image[0x7FDF] = 0;
+  core.LoadFromBytes(image);
+  for (auto _ : state) benchmark::DoNotOptimize(core.Checksum16());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
+}
+BENCHMARK(BM_Checksum16)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's real time per iteration, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        seconds[run.benchmark_name()] = run.GetAdjustedRealTime() /
+                                        benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& s = reporter.seconds;
+  auto ratio = [&](const char* label, const std::string& a, const std::string& b, double goal) {
+    if (!s.count(a) || !s.count(b) || s[b] <= 0) return;
+    const double r = s[a] / s[b];
+    std::printf("%-36s %6.2fx  (goal <= %.1fx) %s\n", label, r, goal, r <= goal ? "met" : "NOT MET");
+  };
+  std::printf("\nRatios (same run):\n");
+  ratio("whole run Dynamic / floor", "BM_WholeRun/static:0", "BM_Floor", 2.0);
+  ratio("whole run Static / floor", "BM_WholeRun/static:1", "BM_Floor", 2.0);
+  ratio("our Crc32 / zlib crc32", "BM_Crc32Ours", "BM_Crc32Zlib", 1.5);
+  benchmark::Shutdown();
+  return 0;
+}

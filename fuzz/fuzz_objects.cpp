@@ -1,0 +1,46 @@
+// Object lists of a damaged expanded image: the input overwrites the object-list pointer table
+// and the relocated lists in bank 0xA1, then every stage is loaded, changed, stored and grown.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "rom/quelm_core.h"
+
+namespace {
+constexpr uint32_t kPointerTable = 0x581B;  // SNES 0x80D81B, 68 words
+constexpr uint32_t kObjectArea = 0x108000;  // bank 0xA1
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  std::vector<uint8_t> image = quelm::fuzz::ExpandedStandInImage(data[0]);
+  // Input: pointer table bytes first (136), then the object area (up to 64 KB).
+  const size_t tableBytes = std::min<size_t>(size - 1, 136);
+  std::copy_n(data + 1, tableBytes, image.begin() + kPointerTable);
+  const size_t areaBytes = std::min<size_t>(size - 1 - tableBytes, 0x10000);
+  std::copy_n(data + 1 + tableBytes, areaBytes, image.begin() + kObjectArea);
+
+  quelm::QuelmCore core;
+  core.LoadFromBytes(image);
+  if (core.Identify() != 1) return 0;
+  core.variant = 0;
+  core.objectBank = 0xA1;
+  core.objectAreaEnd = 0x10000;
+  for (uint32_t stage = 0; stage < core.stageCount; ++stage) {
+    core.currentStage = static_cast<uint16_t>(stage);
+    core.LoadStage();
+    if (core.objects.size() > core.objectCapacity) std::abort();
+    core.SortObjects();
+    core.StoreObjects();
+    if (!core.objects.empty()) {
+      quelm::StageObject copy = core.objects.front();
+      copy.kind = 2;
+      core.InsertObject(static_cast<uint32_t>(core.objects.size() / 2), copy);
+    }
+    core.FreeObjectSlots();
+  }
+  if (core.outOfRangeWrites != 0) std::abort();  // every write stayed inside the image
+  return 0;
+}

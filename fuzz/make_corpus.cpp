@@ -1,0 +1,67 @@
+// Writes seed corpora for the fuzz targets from the stand-in generator:
+//   fuzz_make_corpus DIR   ->  DIR/fuzz_decompress, DIR/fuzz_text, DIR/fuzz_objects, DIR/fuzz_run
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "rom/quelm_core.h"
+#include "rom/lorom.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_make_corpus DIR\n");
+    return 2;
+  }
+  const fs::path root = argv[1];
+  for (uint32_t s = 0; s < quelm::fuzz::kSeedCount; ++s) {
+    const auto& image = quelm::fuzz::StandInImage(s);
+    quelm::QuelmCore core;
+    core.LoadFromBytes(image);
+    core.Identify();
+    // Packed blocks named by the stage load lists: length word followed by the stream.
+    int blocks = 0;
+    for (uint32_t stage = 0; stage < 68 && blocks < 24; stage += 3) {
+      const uint32_t list = quelm::LoRomToOffset(0x860000u | core.Read16(0x3089C + 2 * stage));
+      if (core.Read16(list) == 0xFFFF) continue;
+      const uint32_t source = quelm::LoRomToOffset(core.Read24(list + 5));
+      const uint16_t n = core.Read16(source);
+      if (n < 3 || !core.InImage(source, n)) continue;
+      Write(root / "fuzz_decompress", "s" + std::to_string(s) + "-" + std::to_string(blocks++),
+            std::vector<uint8_t>(image.begin() + source, image.begin() + source + n));
+    }
+    // Object lists of the expanded image: pointer table, then the area in bank 0xA1.
+    const auto& expanded = quelm::fuzz::ExpandedStandInImage(s);
+    std::vector<uint8_t> objects{static_cast<uint8_t>(s)};
+    objects.insert(objects.end(), expanded.begin() + 0x581B, expanded.begin() + 0x581B + 136);
+    objects.insert(objects.end(), expanded.begin() + 0x108000, expanded.begin() + 0x10A000);
+    Write(root / "fuzz_objects", "s" + std::to_string(s), objects);
+    // Whole runs: each control byte with an empty patch list.
+    for (uint8_t control : {uint8_t(s), uint8_t(s | 0x04), uint8_t(s | 0x10), uint8_t(s | 0x28)}) {
+      Write(root / "fuzz_run", "c" + std::to_string(control), {control});
+    }
+  }
+  const char* texts[] = {"0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111",
+                         "0.0.2.9-0001e240-Furious-Static-110011111211111111111-",
+                         "1a2b3c4d", " 1a2b", "0x1A2B", "-1", ""};
+  int i = 0;
+  for (const char* t : texts) {
+    const std::string s = t;
+    Write(root / "fuzz_text", "t" + std::to_string(i++), std::vector<uint8_t>(s.begin(), s.end()));
+  }
+  return 0;
+}
