@@ -1,0 +1,197 @@
+#include "cli/randomize_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <span>
+
+#include "cli/cli_texts.h"
+#include "cli/stderr_sink.h"
+#include "platform/file_error.h"
+#include "platform/file_io.h"
+#include "randomizer/code.h"
+#include "randomizer/run.h"
+#include "randomizer/seed.h"
+#include "rom/quelm_core.h"
+
+namespace quelm::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+int IndexOf(std::span<const std::string_view> names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
+  const fs::path ca = fs::weakly_canonical(a, ec);
+  if (ec) return false;
+  const fs::path cb = fs::weakly_canonical(b, ec);
+  return !ec && ca == cb;
+}
+
+// Builds the run's inputs from the arguments; returns false (after telling why) on a usage error.
+bool GatherOptions(const RandomizeArgs& args, RunOptions& options, std::ostream& err) {
+  options = DefaultRunOptions();
+  options.romPath = args.romPath;
+
+  const bool formArgs = args.seedGiven || !args.difficulty.empty() || !args.mode.empty() ||
+                        !args.optionDigits.empty() || !args.flags.reverse.empty() ||
+                        std::any_of(args.flags.onOff.begin(), args.flags.onOff.end(),
+                                    [](const auto& f) { return f.has_value(); });
+  if (!args.code.empty()) {
+    if (formArgs) {  // the code stands for the whole form
+
+      err << "--code already sets seed, difficulty, mode and options; give it alone.\n";
+      return false;
+    }
+    std::optional<ParsedCode> parsed = ParseCode(args.code);
+    if (!parsed) {
+      err << kAppTitle << ": " << kCodeFailed << '\n';
+      return false;
+    }
+    options.seedText = parsed->seedText;
+    options.difficultyIndex = parsed->difficultyIndex;
+    options.randomModeIndex = parsed->randomModeIndex;
+    options.checks = parsed->checks;
+    return true;
+  }
+
+  options.seedText = args.seed;
+  if (!args.difficulty.empty()) options.difficultyIndex = IndexOf(kDifficultyNames, args.difficulty);
+  if (!args.mode.empty()) options.randomModeIndex = IndexOf(kRandomModeNames, args.mode);
+  if (!args.optionDigits.empty()) {
+    auto digits = ParseOptionDigits(args.optionDigits);
+    if (!digits) {
+      err << "--options needs exactly " << kSettingCount
+          << " digits, each 0, 1 or 2 (the last field of a code), e.g. 110011111111111111111\n";
+      return false;
+    }
+    options.checks = *digits;
+  }
+  ApplyOptionFlags(args.flags, options.checks);
+  return true;
+}
+
+nlohmann::json SpoilerJson(const SpoilerReport& report) {
+  nlohmann::json sections = nlohmann::json::array();
+  for (const SpoilerSection& s : report.Sections()) {
+    sections.push_back({{"title", s.title}, {"lines", s.lines}});
+  }
+  return sections;
+}
+
+std::string Seed8(uint32_t seed) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", seed);
+  return text;
+}
+
+}  // namespace
+
+CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
+  CLI::App* cmd = app.add_subcommand(
+      "randomize",
+      "Randomize a clean ROM image and write the result (by default to <code>.smc in the current "
+      "directory). Prints the randomization code, the checksum line and the status.");
+  cmd->add_option("ROM", args.romPath, "Clean ROM image of the game (.smc or .sfc, with or without copier header)")
+      ->required();
+  cmd->add_option("--seed", args.seed, std::string(kSeedToolTip) + " Without it the clock gives the seed.")
+      ->type_name("HEX")
+      ->each([&args](const std::string&) { args.seedGiven = true; });
+  cmd->add_option("--difficulty", args.difficulty, "Difficulty applied when randomizing (default Medium)")
+      ->check(CLI::IsMember({"Easy", "Medium", "Hard", "Furious"}));
+  cmd->add_option("--mode", args.mode,
+                  "Dynamic: allow in game RNG.  Static: only pre game RNG (default Dynamic)")
+      ->check(CLI::IsMember({"Dynamic", "Static"}));
+  cmd->add_option("--options", args.optionDigits,
+                  "All 21 option states at once, as in the last field of a code "
+                  "(default 110011111111111111111); the option flags below override single states")
+      ->type_name("DIGITS");
+  cmd->add_option("--code", args.code,
+                  "Reproduce the run a randomization code records (version-seed-difficulty-mode-digits); "
+                  "replaces --seed, --difficulty, --mode and the options");
+  cmd->add_option("-o,--output", args.output, "Where to write the randomized image (default: <code>.smc)")
+      ->type_name("OUT");
+  cmd->add_flag("--json", args.json, "Print one JSON object instead of the three result lines");
+  cmd->add_option("--spoiler", args.spoilerPath, "Also write a readable report of what the run changed")
+      ->type_name("PATH");
+  AddOptionFlags(*cmd, args.flags);
+  return cmd;
+}
+
+int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err) {
+  RunOptions options;
+  if (!GatherOptions(args, options, err)) return kExitUsage;
+
+  if (!options.seedText.empty() && SeedIndication(options.seedText) == "BAD") {
+    err << "Seed \"" << options.seedText << "\": " << SeedIndication(options.seedText)
+        << " (expected up to 8 hexadecimal digits); the clock gives the seed.\n";
+  }
+  if (!args.output.empty() && SameFile(args.output, args.romPath)) {
+    err << "Refusing to write the randomized image over the source ROM " << args.romPath
+        << "; choose another output path with -o.\n";
+    return kExitUsage;
+  }
+  if (!args.spoilerPath.empty() && SameFile(args.spoilerPath, args.romPath)) {
+    err << "Refusing to write the spoiler report over the source ROM " << args.romPath << ".\n";
+    return kExitUsage;
+  }
+
+  StderrSink sink(err);
+  QuelmCore core;
+  core.SetMessageSink(&sink);
+  RunResult result = Randomize(core, options);
+
+  if (!args.code.empty()) sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
+  if (!result.produced) {
+    if (args.json) out << nlohmann::json{{"status", RunStatusText(result.status)}, {"output", nullptr}}.dump(2) << '\n';
+    return kExitNoImage;
+  }
+
+  const std::string target = args.output.empty() ? result.saveName : args.output;
+  if (SameFile(target, args.romPath)) {
+    err << "Refusing to write the randomized image over the source ROM " << args.romPath
+        << "; choose another output path with -o.\n";
+    return kExitUsage;
+  }
+  if (!core.WriteImage(target)) return kExitNoImage;  // the file error is already shown
+
+  if (!args.spoilerPath.empty()) {
+    const std::string text = result.spoiler.ToText();
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const std::span<const uint8_t> parts[] = {bytes};
+    if (uint32_t code = WriteFileAtomically(args.spoilerPath, parts); code != 0) {
+      ShowFileError(sink, code);
+      return kExitNoImage;
+    }
+  }
+
+  if (args.json) {
+    nlohmann::json j{
+        {"code", result.code},
+        {"seed", Seed8(result.seed)},
+        {"checksum16", result.checksum16},
+        {"crc32", result.crc32},
+        {"checksumLine", result.checksumLine},
+        {"status", RunStatusText(result.status)},
+        {"output", target},
+        {"spoiler", SpoilerJson(result.spoiler)},
+    };
+    out << j.dump(2) << '\n';
+  } else {
+    out << result.code << '\n' << result.checksumLine << '\n' << RunStatusText(result.status) << '\n';
+  }
+  return result.status == RunStatus::kError ? kExitStageError : kExitReady;
+}
+
+}  // namespace quelm::cli

@@ -1,0 +1,35 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include "cli/option_flags.h"
+
+namespace CLI {
+class App;
+}
+
+namespace quelm::cli {
+
+// Arguments of `quelm-randomizer randomize`.
+struct RandomizeArgs {
+  std::string romPath;
+  std::string seed;
+  bool seedGiven = false;
+  std::string difficulty;
+  std::string mode;
+  std::string optionDigits;
+  std::string code;
+  std::string output;
+  std::string spoilerPath;
+  bool json = false;
+  OptionFlagValues flags;
+};
+
+// Registers the command and its options; `args` must outlive parsing.
+CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args);
+
+// Runs the command; returns the process exit code. stdout receives the results, stderr the
+// messages.
+int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err);
+
+}  // namespace quelm::cli
