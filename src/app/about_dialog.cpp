@@ -1,0 +1,14 @@
+#include "app/about_dialog.h"
+
+#include "ui_about_dialog.h"
+
+namespace quelm::app {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::AboutDialog>()) {
+  m_ui->setupUi(this);
+  setFixedSize(size());
+}
+
+CAboutDlg::~CAboutDlg() = default;
+
+}  // namespace quelm::app

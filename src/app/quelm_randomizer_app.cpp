@@ -1,0 +1,148 @@
+#include "app/quelm_randomizer_app.h"
+
+#include <QFileInfo>
+#include <QIcon>
+
+#include "app/dialogs.h"
+#include "app/main_frame.h"
+#include "app/qt_text.h"
+#include "app/quelm_randomizer_view.h"
+#include "app/settings_adapter.h"
+#include "app_strings.h"
+#include "randomizer/code.h"
+#include "randomizer/run.h"
+
+// Resources compiled into the static application library are registered by name.
+static void InitAppResources() { Q_INIT_RESOURCE(quelm_randomizer); }
+
+namespace quelm::app {
+namespace {
+
+QStringList RomFileFilters() {
+  return {ToQString(text::kRomFilesFilter), ToQString(text::kAllFilesFilter)};
+}
+
+std::string_view StatusTextOf(RunStatus status) {
+  switch (status) {
+    case RunStatus::kReady: return text::kStatusReady;
+    case RunStatus::kError: return text::kStatusError;
+    case RunStatus::kBusy: break;
+  }
+  return text::kStatusBusy;
+}
+
+}  // namespace
+
+CQuelmRandomizerApp::CQuelmRandomizerApp(Dialogs& dialogs, QObject* parent)
+    : QObject(parent), dialogs_(dialogs), sink_(dialogs, [this]() -> QWidget* { return frame_.get(); }) {
+  InitAppResources();
+  core_.SetMessageSink(&sink_);
+}
+
+CQuelmRandomizerApp::~CQuelmRandomizerApp() {
+  core_.SetMessageSink(nullptr);
+  core_.Close();
+}
+
+void CQuelmRandomizerApp::InitInstance() {
+  frame_ = std::make_unique<CMainFrame>();
+  CQuelmRandomizerView* view = frame_->View();
+  {
+    const SettingsAdapter settings;
+    view->OnInitialUpdate(settings);
+  }
+  connect(frame_.get(), &CMainFrame::openRequested, this, &CQuelmRandomizerApp::OnFileOpen);
+  connect(frame_.get(), &CMainFrame::saveRequested, this, &CQuelmRandomizerApp::OnFileSave);
+  connect(frame_.get(), &CMainFrame::enterCodeRequested, this, &CQuelmRandomizerApp::OnEnterCode);
+  connect(frame_.get(), &CMainFrame::aboutRequested, this, &CQuelmRandomizerApp::OnAppAbout);
+  // A drop is finished before the file is opened, so no message box runs inside the drop.
+  connect(frame_.get(), &CMainFrame::fileDropped, this, &CQuelmRandomizerApp::OpenRomFile,
+          Qt::QueuedConnection);
+  connect(frame_.get(), &CMainFrame::closing, this, [view]() {
+    SettingsAdapter settings;
+    view->SaveSettings(settings);
+  });
+  connect(view, &CQuelmRandomizerView::randomizeRequested, this, &CQuelmRandomizerApp::OnRandomize);
+  frame_->show();
+}
+
+void CQuelmRandomizerApp::SetRomLoaded(bool loaded, const QString& documentName) {
+  romLoaded = loaded;
+  frame_->View()->SetRandomizeEnabled(loaded);
+  frame_->SetRomCommandsEnabled(loaded);
+  frame_->SetDocumentName(loaded ? documentName : ToQString(text::kUntitled));
+}
+
+void CQuelmRandomizerApp::ShowAppMessage(std::string_view message) {
+  dialogs_.ShowMessage(frame_.get(), MessageIcon::kInformation, ToQString(text::kAppTitle),
+                       ToQString(message));
+}
+
+void CQuelmRandomizerApp::OnFileOpen() {
+  // Whatever was accepted before, a new Open starts from "no ROM", also when it is cancelled.
+  SetRomLoaded(false);
+  const QString chosen = dialogs_.GetOpenFileName(frame_.get(), RomFileFilters());
+  if (chosen.isEmpty()) return;
+  OpenRomFile(chosen);
+}
+
+void CQuelmRandomizerApp::OpenRomFile(const QString& path) {
+  SetRomLoaded(false);
+  romPath = path;  // remembered before the check: a refused file replaces it too
+  if (!core_.Open(ToLocalPath(romPath))) {  // the engine has shown its file error
+    core_.Close();
+    return;
+  }
+  if (core_.Identify() == 0) {
+    ShowAppMessage(text::kWrongRom);
+    core_.Close();
+    return;
+  }
+  if (core_.isJapanese) {
+    ShowAppMessage(text::kJapaneseRom);
+    core_.Close();
+    return;
+  }
+  // Only the path is kept; every run reads the file again.
+  core_.Close();
+  SetRomLoaded(true, QFileInfo(romPath).fileName());
+}
+
+void CQuelmRandomizerApp::OnFileSave() {
+  const QString target = dialogs_.GetSaveFileName(frame_.get(), saveName,
+                                                  ToQString(text::kSaveDefaultSuffix), RomFileFilters());
+  if (target.isEmpty()) return;
+  core_.path = ToLocalPath(target);
+  // Written atomically; a failure (also "no image yet") shows the engine's file error box.
+  core_.WriteImage(core_.path);
+}
+
+void CQuelmRandomizerApp::OnRandomize() {
+  frame_->SetStatusText(ToQString(text::kStatusBusy));
+  CQuelmRandomizerView* view = frame_->View();
+  const RunResult result = Randomize(core_, view->GatherRunOptions(ToLocalPath(romPath)));
+  if (result.produced) {
+    view->ShowRunResult(ToQString(result.code), ToQString(result.checksumLine));
+    saveName = ToQString(result.saveName);
+  }
+  // A failed run leaves "Busy": its message box has told what went wrong.
+  frame_->SetStatusText(ToQString(StatusTextOf(result.status)));
+}
+
+void CQuelmRandomizerApp::OnEnterCode() {
+  const std::optional<QString> typed = dialogs_.GetCode(frame_.get());
+  if (!typed) return;
+  const std::optional<ParsedCode> code = ParseCode(ToStdString(*typed));
+  if (!code) {
+    ShowAppMessage(text::kCodeFailed);
+    return;
+  }
+  frame_->View()->ApplyCode(*code, *typed);
+  OnRandomize();
+  // The code was accepted and applied; a failed run has already shown its own message.
+  ShowAppMessage(text::kCodeOk);
+}
+
+void CQuelmRandomizerApp::OnAppAbout() { dialogs_.ShowAbout(frame_.get()); }
+
+}  // namespace quelm::app
