@@ -1,0 +1,98 @@
+#pragma once
+// The pieces of the 4 MB expansion of the main game, shared by expand*.cpp and unpacked_index.cpp.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "rom/lorom.h"
+
+namespace quelm {
+
+class QuelmCore;
+
+namespace expand {
+
+// --- Load lists --------------------------------------------------------------------------------
+// Per-stage load list tables, one word per stage, each word an offset in bank 0x86; in the order
+// both the expansion and the index rebuild visit a stage's lists.
+constexpr uint32_t kStageListBank = 0x860000;
+constexpr std::array<uint32_t, 4> kStageListTables = {
+    0x86889C,  // image offset 0x3089C
+    0x868B45,  // image offset 0x30B45
+    0x868000,  // image offset 0x30000
+    0x86831E,  // image offset 0x3031E
+};
+static_assert(LoRomToOffset(0x86889C) == 0x3089C && LoRomToOffset(0x868B45) == 0x30B45);
+static_assert(LoRomToOffset(0x868000) == 0x30000 && LoRomToOffset(0x86831E) == 0x3031E);
+
+// Shared load lists (loaded outside any one stage), in bank 0x81.
+constexpr uint32_t kSharedListBank = 0x810000;
+constexpr uint32_t kSharedListTableA = 0x81B9D6;  // image offset 0xB9D6, 12 words
+constexpr uint32_t kSharedListTableACount = 12;
+constexpr uint32_t kSharedListTableB = 0x81B610;  // image offset 0xB610, 35 words
+constexpr uint32_t kSharedListTableBCount = 35;
+constexpr std::array<uint32_t, 36> kFixedSharedLists = {
+    0x818B5D, 0x81B3D9, 0x81B3E2, 0x81B3EB, 0x81B3FE, 0x81B411, 0x81B424, 0x81B437, 0x81B440,
+    0x81B449, 0x81B455, 0x81B457, 0x81B465, 0x81B47D, 0x81B49A, 0x81B4A3, 0x81B4AC, 0x81B4E6,
+    0x81B503, 0x81B50C, 0x81B51A, 0x81B537, 0x81B545, 0x81B567, 0x81B5A7, 0x81B5CE, 0x81B5D7,
+    0x81B5F9, 0x81E267, 0x81E843, 0x81F349, 0x81F352, 0x81FA19, 0x81FA77, 0x81FACC, 0x81F9DC,
+};
+// The shared list whose blocks the index keeps (the subweapon pictures among them).
+constexpr uint32_t kIndexedSharedList = 0x81B3E2;          // image offset 0xB3E2
+constexpr uint32_t kIndexedSharedListJapanese = 0x81B3B6;  // image offset 0xB3B6
+// This list's block is stored with 512 zero bytes more than it unpacks to.
+constexpr uint32_t kPaddedList = 0x81B439;
+constexpr uint32_t kPaddedListExtra = 512;
+
+// List header values and kinds.
+constexpr uint16_t kListEnd = 0xFFFF;      // empty list header, and the word after the last entry
+constexpr uint32_t kKindSingleEntry = 0xA001;  // such lists end after their first entry
+constexpr uint32_t kKindWithSkips = 2;         // entries with destination 0xFFFE are skipped
+constexpr uint32_t kSkippedDestination = 0xFFFE;
+constexpr uint32_t kSkippedEntrySize = 9;
+// A damaged list must not keep a walk going forever; no list of the game comes near this.
+constexpr uint32_t kMaxListEntries = 4096;
+
+// One list to visit: the stage it belongs to (stageCount for the shared lists) and its address.
+struct ListRef {
+  uint32_t stage;
+  uint32_t address;
+};
+
+// The per-stage list addresses of stage `stage`, in visiting order.
+std::array<uint32_t, 4> StageListAddresses(const QuelmCore& core, uint32_t stage);
+// Every list the expansion unpacks, in order.
+std::vector<ListRef> CollectLoadLists(const QuelmCore& core);
+
+// --- Layout of the expanded image ----------------------------------------------------------------
+constexpr uint32_t kNewSpace = 0x100000;            // SNES 0xA08000
+constexpr uint32_t kNewSpaceAddress = 0xA08000;
+constexpr uint32_t kMarkerOffset = 0x107FC0;        // SNES 0xA0FFC0
+constexpr uint32_t kVersionOffset = 0x107FCE;       // SNES 0xA0FFCE
+constexpr uint16_t kExpansionVersion = 4;
+constexpr uint32_t kEmptyBlockOffset = 0x107FD0;    // a packed block of length 0
+constexpr uint32_t kEmptyBlock = 0xA0FFD0;
+constexpr uint32_t kFirstBlockPos = 0x14001D;       // SNES 0xA8801D
+static_assert(OffsetToLoRom(kNewSpace) == kNewSpaceAddress);
+static_assert(OffsetToLoRom(kEmptyBlockOffset) == kEmptyBlock);
+static_assert(kFirstBlockPos % 32 == 29);
+
+// --- Steps ---------------------------------------------------------------------------------------
+// Step 3 and 4: the object lists move to bank 0xA1. False when they do not fit.
+bool RelocateObjectLists(QuelmCore& core);
+// Step 5: one collision class byte per tile and stage.
+void BuildCollisionTables(QuelmCore& core);
+// Steps 7 and 8 with their code rows: per-stage copies of two engine tables.
+void CopyEngineTables(QuelmCore& core);
+// Step 9 without its code rows: entrance records, then the old tables erased.
+void BuildEntranceRecords(QuelmCore& core);
+// Step 10 without its code rows: the stage link records.
+void BuildStageLinks(QuelmCore& core);
+// Step 12: stores every block the lists name unpacked from `pos` on; `pos` ends past the last
+// block. False when a list or block is damaged (runs off the image or overruns a buffer).
+bool UnpackLoadLists(QuelmCore& core, const std::vector<ListRef>& lists, uint32_t& pos);
+// Step 15 without its code rows: renumber the objects' slot bits.
+void RenumberObjectSlots(QuelmCore& core);
+
+}  // namespace expand
+}  // namespace quelm

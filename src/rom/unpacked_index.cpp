@@ -1,0 +1,77 @@
+// The index of unpacked blocks: which stage finds which destination's raw bytes where in an
+// expanded image. Rebuilt from the load lists themselves, so an expanded image read back from a
+// file gets the same index as the expansion that wrote it.
+#include <vector>
+
+#include "rom/decompress.h"
+#include "rom/expand_internal.h"
+#include "rom/quelm_core.h"
+
+namespace quelm {
+namespace {
+
+constexpr uint32_t kScratchSize = 0x10000;  // 64 KB
+constexpr uint8_t kRawCopyCommand = 0x80;
+constexpr uint32_t kSingleEntryKindByte = 2;  // lists of this kind byte are indexed by one entry
+
+// Unpacked size of the block whose length word is at SNES address `source`; false when the block
+// is damaged. A block of one raw-copy command (as the expansion writes them) is measured without
+// copying its bytes: it unpacks to exactly its length less 3.
+bool MeasureBlock(const QuelmCore& core, uint32_t source, std::vector<uint8_t>& scratch,
+                  uint32_t& produced) {
+  const uint32_t lengthAt = LoRomToOffset(source);
+  if (!core.InImage(lengthAt, 2)) return false;
+  const uint16_t n = core.Read16(lengthAt);
+  const uint32_t start = LoRomToOffset((source + 2) & 0xFFFFFF);
+  if (n >= 4 && core.InImage(start, n - 2u) && core.Read8(start) == kRawCopyCommand) {
+    produced = n - 3u;
+    return true;
+  }
+  const std::span<const uint8_t> image(core.ImageData(), core.ImageCapacity());
+  const DecompressResult result = Decompress(image, scratch, start, n);
+  produced = result.produced;
+  return result.ok;
+}
+
+void IndexList(QuelmCore& core, uint32_t key, uint32_t address, std::vector<uint8_t>& scratch) {
+  if ((address & 0xFFFF) == 0xFFFF) return;
+  const uint32_t at = LoRomToOffset(address);
+  if (!core.InImage(at, 2)) return;
+  const uint16_t header = core.Read16(at);
+  if (header == expand::kListEnd) return;
+  const uint32_t kind = header & 0xFFu;
+  const bool shortDest = kind == 0 || kind == 2 || kind == 3;
+  const uint32_t destSize = shortDest ? 2 : 3;
+
+  uint32_t e = at + 2;
+  for (uint32_t count = 0; count < expand::kMaxListEntries; ++count) {
+    if (!core.InImage(e, destSize + 3) || core.Read16(e) == expand::kListEnd) return;
+    const uint32_t destination = shortDest ? core.Read16(e) : core.Read24(e);
+    const uint32_t source = core.Read24(e + destSize);
+    uint32_t produced = 0;
+    // A damaged block is left out of the index; an empty one (the merged blocks) too.
+    if (MeasureBlock(core, source, scratch, produced) && produced > 0) {
+      // +1 skips the raw-copy command in front of the raw bytes.
+      core.unpackedIndex[key][destination] = {LoRomToOffset((source + 2) & 0xFFFFFF) + 1, produced};
+    }
+    if (kind == kSingleEntryKindByte) return;
+    e += destSize + 3;
+  }
+}
+
+}  // namespace
+
+void QuelmCore::RebuildUnpackedIndex() {
+  unpackedIndex.clear();
+  // Only the main game's list addresses are known.
+  if (!HasImage() || variant != 0) return;
+  std::vector<uint8_t> scratch(kScratchSize);
+  for (uint32_t s = 0; s < stageCount; ++s) {
+    for (uint32_t address : expand::StageListAddresses(*this, s)) IndexList(*this, s, address, scratch);
+  }
+  // The shared list goes under the key one past the last stage.
+  const uint32_t shared = isJapanese ? expand::kIndexedSharedListJapanese : expand::kIndexedSharedList;
+  IndexList(*this, stageCount, shared, scratch);
+}
+
+}  // namespace quelm
