@@ -21,7 +21,8 @@ constexpr uint8_t kCandleDrops[] = {0,  24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
 
 // Object counts. A stage picks its high range with the given chance, else its low range; the
 // ranges of 6, 39, 47 and 50 straddle the counts the reversal edits test, and stage 56 sometimes
-// has no ninth object at all.
+// has no ninth object at all. No list is empty: an empty list is a bare terminator, which the
+// loader would count as a free record of the list before it.
 struct CountRule {
   uint8_t stage;
   uint8_t highPercent;
@@ -33,7 +34,7 @@ constexpr CountRule kCountRules[] = {
     {14, 100, 0, 0, 21, 28},  {27, 100, 0, 0, 24, 30},  {28, 100, 0, 0, 21, 28},
     {11, 100, 0, 0, 6, 16},   {12, 100, 0, 0, 6, 16},   {22, 100, 0, 0, 6, 16},
     {25, 100, 0, 0, 6, 16},   {58, 100, 0, 0, 6, 16},   {30, 100, 0, 0, 3, 8},
-    {54, 100, 0, 0, 3, 8},    {66, 100, 0, 0, 0, 3},    {67, 100, 0, 0, 1, 6},
+    {54, 100, 0, 0, 3, 8},    {66, 100, 0, 0, 1, 3},    {67, 100, 0, 0, 1, 6},
 };
 constexpr uint32_t kDefaultMin = 5, kDefaultMax = 24;
 
