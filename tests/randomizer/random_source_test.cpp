@@ -74,7 +74,8 @@ TEST(RandomSourceTest, BoundedDrawRejectsTheTopValuesForThree) {
       {32765, 3, 1},  // accepted
       {32767, 2, 1},  // powers of two never reject
       {32767, 4, 1},
-      {32767, 7, 1},  // 32767 mod 7 = 6 = m - 1: every value accepted
+      {32767, 7, 2},  // 32767 div 7 = 4681 is not below 32767 div 7: rejected
+      {32760, 7, 1},  // 4680 is below 4681: accepted
   };
   for (const Case& c : cases) {
     const uint32_t seed = SeedGivingFirstValue(c.firstValue);
