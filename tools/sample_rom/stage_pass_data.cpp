@@ -50,14 +50,21 @@ void AddStageIndexTables(SampleRomBuilder& b) {
   }
 }
 
-// Stand-in game code under each patch, claimed so that no other piece puts data there.
+// Stand-in game code under each patch. A site that an earlier piece already filled (this piece
+// runs last) keeps that piece's bytes: the passes write there only after the expansion has read
+// everything it needs, so the overlap is harmless in a stand-in.
+void AddPatchSite(SampleRomBuilder& b, SampleRandom& rng, uint32_t at, uint32_t size,
+                  const std::string& what) {
+  if (b.IsClaimed(at, size)) return;
+  b.Claim(at, size, what);
+  for (uint32_t i = 0; i < size; ++i) b.Put8(at + i, static_cast<uint8_t>(rng.Next()));
+}
+
 void AddPatchSites(SampleRomBuilder& b, std::span<const BytePatch> rows, const std::string& what) {
   SampleRandom rng = b.RandomFor("patch sites " + what);
   for (const BytePatch& row : rows) {
-    const uint32_t at = LoRomToOffset(row.address);
-    const auto size = static_cast<uint32_t>(row.bytes.size());
-    b.Claim(at, size, what + " code");
-    for (uint32_t i = 0; i < size; ++i) b.Put8(at + i, static_cast<uint8_t>(rng.Next()));
+    AddPatchSite(b, rng, LoRomToOffset(row.address), static_cast<uint32_t>(row.bytes.size()),
+                 what + " code");
   }
 }
 
@@ -73,10 +80,8 @@ void AddStagePassData(SampleRomBuilder& b) {
   AddPatchSites(b, reversal_patches::kStage21Patches, "stage 21 reversal");
   AddPatchSites(b, reversal_patches::kStage22Patches, "stage 22 reversal");
   AddPatchSites(b, reversal_patches::kStage57Patches, "stage 57 reversal");
-  for (uint32_t word : kReentryWords) {
-    b.Claim(LoRomToOffset(word), 2, "re-entry word");
-    b.Put16(LoRomToOffset(word), 1);
-  }
+  SampleRandom rng = b.RandomFor("re-entry words");
+  for (uint32_t word : kReentryWords) AddPatchSite(b, rng, LoRomToOffset(word), 2, "re-entry word");
 }
 
 }  // namespace quelm::sample
