@@ -11,7 +11,6 @@ constexpr std::string_view kJapaneseRom = "JP ROM not currently supported";
 constexpr std::string_view kCodeFailed = "Code FAILED.  Make sure version number matches first string";
 constexpr std::string_view kCodeOk = "Code OK";
 constexpr std::string_view kOpenOrExpandFailed = "Error opening or expanding ROM";
-constexpr std::string_view kSeedToolTip = "8 digit hex value random seed.  Empty field uses timer as seed.";
 
 // Exit codes.
 constexpr int kExitReady = 0;     // image written, status "Ready"

@@ -2,11 +2,30 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <memory>
 
 #include "cli/cli_texts.h"
 #include "cli/info_command.h"
 #include "cli/randomize_command.h"
 #include "platform/product_version.h"
+
+namespace {
+
+// Lists "--candles, --no-candles" without the "{false}" tag the parser puts on negating names.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* opt, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(opt, positional);
+    for (size_t at; (at = name.find("{false}")) != std::string::npos;) name.erase(at, 7);
+    size_t comma;
+    for (size_t from = 0; (comma = name.find(',', from)) != std::string::npos; from = comma + 2) {
+      name.insert(comma + 1, " ");
+    }
+    return name;
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace quelm::cli;
@@ -23,6 +42,7 @@ int main(int argc, char** argv) {
           "  quelm-randomizer randomize Quelm.smc --no-candles --reverse always -o out.smc\n"
           "  quelm-randomizer randomize Quelm.smc --code 0.0.2.9-1a2b3c4d-Medium-Dynamic-110011111111111111111\n",
       "quelm-randomizer"};
+  app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", version);
   app.require_subcommand(1);
 

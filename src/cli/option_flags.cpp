@@ -47,7 +47,7 @@ void AddOptionFlags(CLI::App& command, OptionFlagValues& values) {
           .add_option("--" + name, values.reverse,
                       std::string(flag.help) + " (default " + def + ")")
           ->check(CLI::IsMember({"off", "on", "always"}))
-          ->type_name("off|on|always")
+          ->type_name("MODE")
           ->group("Options (override --options)");
       continue;
     }

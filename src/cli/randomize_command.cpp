@@ -105,21 +105,24 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
       "directory). Prints the randomization code, the checksum line and the status.");
   cmd->add_option("ROM", args.romPath, "Clean ROM image of the game (.smc or .sfc, with or without copier header)")
       ->required();
-  cmd->add_option("--seed", args.seed, std::string(kSeedToolTip) + " Without it the clock gives the seed.")
+  cmd->add_option("--seed", args.seed, "8 digit hex value random seed (default: the clock gives the seed)")
       ->type_name("HEX")
       ->each([&args](const std::string&) { args.seedGiven = true; });
   cmd->add_option("--difficulty", args.difficulty, "Difficulty applied when randomizing (default Medium)")
-      ->check(CLI::IsMember({"Easy", "Medium", "Hard", "Furious"}));
+      ->check(CLI::IsMember({"Easy", "Medium", "Hard", "Furious"}))
+      ->type_name("NAME");
   cmd->add_option("--mode", args.mode,
                   "Dynamic: allow in game RNG.  Static: only pre game RNG (default Dynamic)")
-      ->check(CLI::IsMember({"Dynamic", "Static"}));
+      ->check(CLI::IsMember({"Dynamic", "Static"}))
+      ->type_name("NAME");
   cmd->add_option("--options", args.optionDigits,
                   "All 21 option states at once, as in the last field of a code "
                   "(default 110011111111111111111); the option flags below override single states")
       ->type_name("DIGITS");
   cmd->add_option("--code", args.code,
                   "Reproduce the run a randomization code records (version-seed-difficulty-mode-digits); "
-                  "replaces --seed, --difficulty, --mode and the options");
+                  "replaces --seed, --difficulty, --mode and the options")
+      ->type_name("CODE");
   cmd->add_option("-o,--output", args.output, "Where to write the randomized image (default: <code>.smc)")
       ->type_name("OUT");
   cmd->add_flag("--json", args.json, "Print one JSON object instead of the three result lines");
