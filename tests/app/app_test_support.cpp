@@ -1,0 +1,171 @@
+#include "app_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <cstdlib>
+
+#include "app/qt_text.h"
+#include "app_strings.h"
+
+namespace quelm::app::test {
+
+QString ScriptedDialogs::GetOpenFileName(QWidget*, const QStringList& filters) {
+  ++openCalls;
+  openFilters = filters;
+  if (openReplies.empty()) {
+    ++unexpected;
+    return {};
+  }
+  QString reply = openReplies.front();
+  openReplies.pop_front();
+  return reply;
+}
+
+QString ScriptedDialogs::GetSaveFileName(QWidget*, const QString& proposedName,
+                                         const QString& defaultSuffix, const QStringList& filters) {
+  ++saveCalls;
+  saveProposedName = proposedName;
+  saveDefaultSuffix = defaultSuffix;
+  saveFilters = filters;
+  if (saveReplies.empty()) {
+    ++unexpected;
+    return {};
+  }
+  QString reply = saveReplies.front();
+  saveReplies.pop_front();
+  return reply;
+}
+
+void ScriptedDialogs::ShowMessage(QWidget*, MessageIcon icon, const QString& caption, const QString& text) {
+  messages.push_back({icon, caption, text});
+}
+
+std::optional<QString> ScriptedDialogs::GetCode(QWidget*) {
+  ++codeCalls;
+  if (codeReplies.empty()) {
+    ++unexpected;
+    return std::nullopt;
+  }
+  std::optional<QString> reply = codeReplies.front();
+  codeReplies.pop_front();
+  return reply;
+}
+
+void ScriptedDialogs::ShowAbout(QWidget*) { ++aboutCalls; }
+
+QStringList ScriptedDialogs::MessageTexts() const {
+  QStringList texts;
+  for (const Message& m : messages) texts << m.text;
+  return texts;
+}
+
+QString FormSnapshot::Describe() const {
+  QString digits;
+  for (int c : checks) digits += QString::number(c);
+  return QStringLiteral("seed=%1(%2) difficulty=%3(%4) mode=%5 checks=%6 code=%7 checksum=%8 status=%9")
+      .arg(seed, seedStatus)
+      .arg(difficulty)
+      .arg(difficultyLabel)
+      .arg(randomMode)
+      .arg(digits, code, checksum, status);
+}
+
+AppHarness::AppHarness() : app_(std::make_unique<CQuelmRandomizerApp>(dialogs)) { app_->InitInstance(); }
+
+AppHarness::~AppHarness() = default;
+
+void AppHarness::Open(const QString& path) {
+  dialogs.openReplies.push_back(path);
+  Frame()->OpenAction()->trigger();
+}
+
+void AppHarness::Randomize() { QTest::mouseClick(Get<QPushButton>("IDC_RANDOMIZE"), Qt::LeftButton); }
+
+void AppHarness::Save(const QString& path) {
+  dialogs.saveReplies.push_back(path);
+  Frame()->SaveAction()->trigger();
+}
+
+void AppHarness::EnterCode(std::optional<QString> code) {
+  dialogs.codeReplies.push_back(std::move(code));
+  Frame()->EnterCodeAction()->trigger();
+}
+
+void AppHarness::SetSeed(const QString& text) {
+  QLineEdit* seed = Get<QLineEdit>("IDC_SEED");
+  seed->clear();
+  QTest::keyClicks(seed, text);
+}
+
+void AppHarness::Close() { Frame()->close(); }
+
+FormSnapshot AppHarness::Snapshot() const {
+  FormSnapshot s;
+  s.seed = Get<QLineEdit>("IDC_SEED")->text();
+  s.seedStatus = Get<QLabel>("IDC_SEED_STATUS")->text();
+  s.difficulty = Get<QSlider>("IDC_COMMON_DIFFICULTY")->value();
+  s.difficultyLabel = Get<QLabel>("IDC_DIFFICULTY_LABEL")->text();
+  s.randomMode = Get<QComboBox>("IDC_COMMON_RANDTYPE")->currentIndex();
+  for (size_t k = 0; k < kSettingCount; ++k) s.checks[k] = View()->CheckState(k);
+  s.code = Get<QLineEdit>("IDC_CODE")->text();
+  s.checksum = Get<QLabel>("IDC_CHECKSUM")->text();
+  s.status = Frame()->StatusText();
+  return s;
+}
+
+void ClearSavedSettings() {
+  QSettings settings(ToQString(text::kSettingsOrganization), ToQString(text::kSettingsApplication));
+  settings.clear();
+  settings.sync();
+}
+
+std::optional<int> SavedSetting(const QString& name) {
+  QSettings settings(ToQString(text::kSettingsOrganization), ToQString(text::kSettingsApplication));
+  const QVariant value = settings.value(QStringLiteral("Settings/") + name);
+  if (!value.isValid()) return std::nullopt;
+  return value.toInt();
+}
+
+void SaveSetting(const QString& name, int value) {
+  QSettings settings(ToQString(text::kSettingsOrganization), ToQString(text::kSettingsApplication));
+  settings.setValue(QStringLiteral("Settings/") + name, value);
+  settings.sync();
+}
+
+QStringList SavedSettingNames() {
+  QSettings settings(ToQString(text::kSettingsOrganization), ToQString(text::kSettingsApplication));
+  settings.beginGroup(QStringLiteral("Settings"));
+  return settings.childKeys();
+}
+
+QString WriteSampleRom(const QTemporaryDir& dir, const QString& fileName,
+                       const sample::SampleRomOptions& options) {
+  const std::vector<uint8_t> bytes = sample::BuildSampleRom(options);
+  const QString path = dir.filePath(fileName);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+          static_cast<qint64>(bytes.size())) {
+    qFatal("cannot write %s", qPrintable(path));
+  }
+  return path;
+}
+
+QByteArray ReadFileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+void PrepareTestEnvironment() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
+    // Never touch the settings of the person running the tests.
+    static QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+  }
+}
+
+}  // namespace quelm::app::test

@@ -1,0 +1,291 @@
+// The options form as the program shows it: first start, controls, tool tips, tab order and the
+// small live behaviours (difficulty label, seed indication, three-state box, copying the code).
+#include <QAction>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "app/about_dialog.h"
+#include "app/code_dialog.h"
+#include "app/qt_text.h"
+#include "app_strings.h"
+#include "app_test_support.h"
+
+using namespace quelm;
+using namespace quelm::app;
+using namespace quelm::app::test;
+
+class FormTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { ClearSavedSettings(); }
+
+  void firstStartShowsTheDefaults() {
+    AppHarness h;
+    for (size_t k = 0; k < kSettingCount; ++k) {
+      QCOMPARE(h.View()->CheckState(k), int(kSettingsTable[k].defaultState));
+    }
+    // Player speed and gravity unchecked, everything else checked, also the disabled boxes.
+    QCOMPARE(h.Get<QCheckBox>("IDC_ARVEK_SPEED")->checkState(), Qt::Unchecked);
+    QCOMPARE(h.Get<QCheckBox>("IDC_ARVEK_ACCELERATION")->checkState(), Qt::Unchecked);
+    for (const char* name : {"IDC_ENEMY_DAMAGE", "IDC_ENEMY_BEHAVIOR", "IDC_ENEMY_ID", "IDC_BOSS_HEALTH",
+                             "IDC_BOSS_DAMAGE"}) {
+      QCheckBox* box = h.Get<QCheckBox>(name);
+      QVERIFY2(!box->isEnabled(), name);
+      QVERIFY2(box->isVisible(), name);
+      QCOMPARE(box->checkState(), Qt::Checked);
+    }
+    QComboBox* mode = h.Get<QComboBox>("IDC_COMMON_RANDTYPE");
+    QCOMPARE(mode->count(), 2);
+    QCOMPARE(mode->itemText(0), QStringLiteral("Dynamic"));
+    QCOMPARE(mode->itemText(1), QStringLiteral("Static"));
+    QCOMPARE(mode->currentText(), QStringLiteral("Dynamic"));
+    QSlider* difficulty = h.Get<QSlider>("IDC_COMMON_DIFFICULTY");
+    QCOMPARE(difficulty->minimum(), 0);
+    QCOMPARE(difficulty->maximum(), 3);
+    QCOMPARE(difficulty->value(), 1);
+    QCOMPARE(h.Get<QLabel>("IDC_DIFFICULTY_LABEL")->text(), QStringLiteral("Medium"));
+    QCOMPARE(h.Get<QLineEdit>("IDC_SEED")->text(), QString());
+    QCOMPARE(h.Get<QLabel>("IDC_SEED_STATUS")->text(), QStringLiteral("OK"));
+    QCOMPARE(h.Get<QLabel>("IDC_VERSION")->text(), QStringLiteral("Version: 0.0.2.9"));
+    QCOMPARE(h.Get<QLabel>("IDC_CHECKSUM")->text(), QStringLiteral("Checksum: CRC32:"));
+    QLineEdit* code = h.Get<QLineEdit>("IDC_CODE");
+    QVERIFY(code->text().isEmpty());
+    QVERIFY(code->isReadOnly());
+    QVERIFY(!h.Get<QPushButton>("IDC_RANDOMIZE")->isEnabled());
+    QVERIFY(!h.Frame()->SaveAction()->isEnabled());
+    QVERIFY(!h.Frame()->EnterCodeAction()->isEnabled());
+    QVERIFY(h.Frame()->OpenAction()->isEnabled());
+    QVERIFY(h.Frame()->AboutAction()->isEnabled());
+    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Ready"));
+    QCOMPARE(h.Frame()->windowTitle(), QStringLiteral("Untitled - QuelmRandomizer"));
+  }
+
+  void menuCommandsCarryTheirTextsAndKeys() {
+    AppHarness h;
+    struct Row {
+      QAction* action;
+      const char* text;
+      int commandId;
+      QKeySequence keys;
+    };
+    const Row rows[] = {
+        {h.Frame()->OpenAction(), "&Open...", 57601, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {h.Frame()->SaveAction(), "Save...", 57603, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {h.Frame()->EnterCodeAction(), "Enter Code", 32772, QKeySequence()},
+        {h.Frame()->ExitAction(), "E&xit", 57665, QKeySequence()},
+        {h.Frame()->AboutAction(), "&About QuelmRandomizer...", 57664, QKeySequence()},
+    };
+    for (const Row& row : rows) {
+      QCOMPARE(row.action->text(), QString::fromLatin1(row.text));
+      QCOMPARE(row.action->property("commandId").toInt(), row.commandId);
+      QCOMPARE(row.action->shortcut(), row.keys);
+    }
+  }
+
+  void everyControlHasItsIdAndToolTip() {
+    AppHarness h;
+    QHash<int, QWidget*> byId;
+    for (QWidget* w : h.View()->findChildren<QWidget*>()) {
+      const QVariant id = w->property("controlId");
+      if (id.isValid()) {
+        QVERIFY2(!byId.contains(id.toInt()), qPrintable(w->objectName()));
+        byId.insert(id.toInt(), w);
+      }
+    }
+    for (const SettingEntry& entry : kSettingsTable) {
+      QWidget* w = byId.value(entry.controlId);
+      QVERIFY2(w != nullptr, entry.name.data());
+      QCOMPARE(w->objectName(), QString::fromLatin1(entry.name.data(), entry.name.size()));
+      QVERIFY(qobject_cast<QCheckBox*>(w) != nullptr);
+    }
+    int withTip = 0;
+    for (QWidget* w : byId) withTip += w->toolTip().isEmpty() ? 0 : 1;
+    QCOMPARE(withTip, int(text::kToolTips.size()));
+    for (const text::ToolTipText& tip : text::kToolTips) {
+      QWidget* w = byId.value(tip.controlId);
+      QVERIFY2(w != nullptr, qPrintable(QString::number(tip.controlId)));
+      QCOMPARE(w->toolTip(), ToQString(tip.text));
+    }
+    QCOMPARE(byId.value(1009)->toolTip(),
+             QStringLiteral("Code which determines all randomization components.  The same code used in "
+                            "the same version of the randomizer will produce the result"));
+    QVERIFY(qobject_cast<QCheckBox*>(byId.value(1030))->isTristate());
+    for (const SettingEntry& entry : kSettingsTable) {
+      if (entry.controlId != 1030) QVERIFY(!qobject_cast<QCheckBox*>(byId.value(entry.controlId))->isTristate());
+    }
+  }
+
+  void controlsSitInTheirGroups() {
+    AppHarness h;
+    const struct {
+      const char* group;
+      const char* title;
+      QStringList members;
+    } groups[] = {
+        {"IDC_GROUP_INFO", "Info", {"IDC_VERSION"}},
+        {"IDC_GROUP_COMMON", "Common",
+         {"IDC_COMMON_RANDOMBEHAVIOR", "IDC_COMMON_DIFFICULTY", "IDC_DIFFICULTY_LABEL", "IDC_COMMON_RANDTYPE",
+          "IDC_STATIC_SEED", "IDC_SEED", "IDC_SEED_STATUS"}},
+        {"IDC_GROUP_ARVEK", "Arvek",
+         {"IDC_ARVEK_HEALTH", "IDC_ARVEK_ACCELERATION", "IDC_ARVEK_SPEED", "IDC_ARVEK_WHIPDAMAGE",
+          "IDC_ARVEK_ITEMDAMAGE", "IDC_ARVEK_WHIPLENGTH"}},
+        {"IDC_GROUP_ROOM", "Room",
+         {"IDC_LEVEL_ORDER", "IDC_LEVEL_REVERSE", "IDC_LEVEL_CANDLE", "IDC_LEVEL_CRUSHERS", "IDC_LEVEL_ITEMGFX"}},
+        {"IDC_GROUP_ENEMY", "Enemy",
+         {"IDC_ENEMY_HEALTH", "IDC_ENEMY_DAMAGE", "IDC_ENEMY_SPEED", "IDC_ENEMY_BEHAVIOR", "IDC_ENEMY_ID"}},
+        {"IDC_GROUP_BOSS", "Boss", {"IDC_BOSS_HEALTH", "IDC_BOSS_DAMAGE", "IDC_BOSS_SPEED", "IDC_BOSS_BEHAVIOR"}},
+    };
+    for (const auto& g : groups) {
+      QGroupBox* box = h.Get<QGroupBox>(g.group);
+      QCOMPARE(box->title(), QString::fromLatin1(g.title));
+      for (const QString& member : g.members) {
+        QWidget* w = h.Frame()->findChild<QWidget*>(member);
+        QVERIFY2(w != nullptr, qPrintable(member));
+        QCOMPARE(w->parentWidget(), static_cast<QWidget*>(box));
+        QVERIFY2(box->rect().contains(w->geometry()), qPrintable(member));
+      }
+    }
+    QCOMPARE(h.Get<QLabel>("IDC_STATIC_SEED")->text(), QStringLiteral("Seed (8 digit hex)"));
+  }
+
+  void tabOrderFollowsTheForm() {
+    AppHarness h;
+    const QStringList expected = {
+        "IDC_ARVEK_WHIPDAMAGE", "IDC_ARVEK_HEALTH", "IDC_ARVEK_ACCELERATION", "IDC_ARVEK_SPEED",
+        "IDC_LEVEL_ORDER", "IDC_RANDOMIZE", "IDC_CODE", "IDC_SEED", "IDC_ENEMY_HEALTH", "IDC_ENEMY_DAMAGE",
+        "IDC_ENEMY_SPEED", "IDC_COMMON_RANDOMBEHAVIOR", "IDC_ENEMY_BEHAVIOR", "IDC_BOSS_HEALTH",
+        "IDC_BOSS_DAMAGE", "IDC_BOSS_SPEED", "IDC_BOSS_BEHAVIOR", "IDC_COMMON_DIFFICULTY", "IDC_LEVEL_CANDLE",
+        "IDC_COMMON_RANDTYPE", "IDC_LEVEL_REVERSE", "IDC_ARVEK_ITEMDAMAGE", "IDC_ARVEK_WHIPLENGTH",
+        "IDC_LEVEL_CRUSHERS", "IDC_LEVEL_ITEMGFX", "IDC_ENEMY_ID"};
+    QStringList chain;
+    QWidget* w = h.Get<QWidget>("IDC_ARVEK_WHIPDAMAGE");
+    for (int guard = 0; guard < 200 && chain.size() < expected.size(); ++guard, w = w->nextInFocusChain()) {
+      if ((w->focusPolicy() & Qt::TabFocus) && expected.contains(w->objectName())) chain << w->objectName();
+    }
+    QCOMPARE(chain, expected);
+  }
+
+  void difficultyLabelFollowsTheTrackBar() {
+    AppHarness h;
+    QSlider* slider = h.Get<QSlider>("IDC_COMMON_DIFFICULTY");
+    QLabel* label = h.Get<QLabel>("IDC_DIFFICULTY_LABEL");
+    const struct {
+      Qt::Key key;
+      const char* name;
+    } steps[] = {{Qt::Key_Right, "Hard"}, {Qt::Key_Right, "Furious"}, {Qt::Key_Right, "Furious"},
+                 {Qt::Key_Home, "Easy"},  {Qt::Key_Left, "Easy"},     {Qt::Key_End, "Furious"},
+                 {Qt::Key_Left, "Hard"}};
+    for (const auto& step : steps) {
+      QTest::keyClick(slider, step.key);
+      QCOMPARE(label->text(), QString::fromLatin1(step.name));
+    }
+  }
+
+  void seedIndicationFollowsTheText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("indication");
+    QTest::newRow("empty uses the clock") << "" << "OK";
+    QTest::newRow("eight digits") << "1a2b3c4d" << "OK";
+    QTest::newRow("upper case") << "1A2B3C4D" << "OK";
+    QTest::newRow("nine characters") << "1a2b3c4d0" << "BAD";
+    QTest::newRow("trailing space") << "1a2b " << "BAD";
+    QTest::newRow("leading space") << " 1a2b" << "OK";
+    QTest::newRow("prefix") << "0x1f" << "OK";
+    QTest::newRow("not hex") << "zz" << "BAD";
+  }
+  void seedIndicationFollowsTheText() {
+    QFETCH(QString, typed);
+    QFETCH(QString, indication);
+    AppHarness h;
+    h.SetSeed(QStringLiteral("zz"));  // start from "BAD" so that every row shows a change
+    h.SetSeed(typed);
+    QCOMPARE(h.Get<QLineEdit>("IDC_SEED")->text(), typed);  // the indication never changes the text
+    QCOMPARE(h.Get<QLabel>("IDC_SEED_STATUS")->text(), indication);
+  }
+
+  void reverseCyclesThroughThreeStates() {
+    AppHarness h;
+    QCheckBox* reverse = h.Get<QCheckBox>("IDC_LEVEL_REVERSE");
+    const size_t entry = kLevelReverse;
+    QCOMPARE(h.View()->CheckState(entry), 1);
+    const int expected[] = {2, 0, 1, 2};
+    for (int state : expected) {
+      QTest::keyClick(reverse, Qt::Key_Space);
+      QCOMPARE(h.View()->CheckState(entry), state);
+    }
+    // A two-state box only toggles.
+    QCheckBox* order = h.Get<QCheckBox>("IDC_LEVEL_ORDER");
+    for (int state : {0, 1, 0}) {
+      QTest::keyClick(order, Qt::Key_Space);
+      QCOMPARE(h.View()->CheckState(kLevelOrder), state);
+    }
+  }
+
+  void mouseClickOnABoxTogglesIt() {
+    AppHarness h;
+    QCheckBox* health = h.Get<QCheckBox>("IDC_ARVEK_HEALTH");
+    QStyleOptionButton option;
+    option.initFrom(health);
+    const QRect indicator = health->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, health);
+    QTest::mouseClick(health, Qt::LeftButton, Qt::NoModifier, indicator.center());
+    QCOMPARE(h.View()->CheckState(kArvekHealth), 0);
+  }
+
+  void windowHasTheFormsFixedSize() {
+    AppHarness h;
+    QCOMPARE(h.View()->size(), QSize(264, 510));
+    QCOMPARE(h.Frame()->minimumSize(), h.Frame()->maximumSize());
+    QVERIFY(h.Frame()->height() > h.View()->height());  // menu and status bar around the form
+  }
+
+  void clickInTheCodeBoxCopiesTheWholeCode() {
+    AppHarness h;
+    const QString code = QStringLiteral("0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111");
+    h.View()->ShowRunResult(code, QStringLiteral("Checksum: 1 CRC32: 2"));
+    QLineEdit* box = h.Get<QLineEdit>("IDC_CODE");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    clipboard->setText(QStringLiteral("before"));
+    QTest::mouseClick(box, Qt::RightButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+    QCOMPARE(box->selectedText(), code);
+    QCOMPARE(clipboard->text(), code);
+    QCOMPARE(box->text(), code);  // read-only: the click changes nothing
+  }
+
+  void codeDialogKeepsTheTypedText() {
+    CodeDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter Code"));
+    QVERIFY(dialog.CodeText().isEmpty());
+    QLineEdit* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_ENTER_CODE"));
+    QVERIFY(edit != nullptr);
+    QTest::keyClicks(edit, QStringLiteral(" 0.0.2.9-x"));
+    QCOMPARE(dialog.CodeText(), QStringLiteral(" 0.0.2.9-x"));  // unchanged, spaces kept
+    QPushButton* ok = dialog.findChild<QPushButton*>(QStringLiteral("IDOK"));
+    QPushButton* cancel = dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+    QCOMPARE(ok->text(), QStringLiteral("OK"));
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QVERIFY(ok->isDefault());
+    dialog.show();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  }
+
+  void aboutCommandShowsTheAboutBox() {
+    AppHarness h;
+    h.Frame()->AboutAction()->trigger();
+    QCOMPARE(h.dialogs.aboutCalls, 1);
+
+    CAboutDlg about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About QuelmRandomizer"));
+    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("IDC_ABOUT_TEXT"))->text(), QStringLiteral("QuelmRandomizer"));
+    QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("IDOK"))->text(), QStringLiteral("OK"));
+  }
+};
+
+QUELM_APP_TEST_MAIN(FormTest)
+#include "form_test.moc"

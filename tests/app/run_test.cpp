@@ -1,0 +1,202 @@
+// The randomization run from the form, saving its image, and Enter Code reproducing a run.
+#include <QAction>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "app_test_support.h"
+
+using namespace quelm;
+using namespace quelm::app;
+using namespace quelm::app::test;
+
+namespace {
+
+const QString kDefaultCode = QStringLiteral("0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111");
+constexpr int kCodeTextEnd = 0x107FB0;  // image offset of the zero byte after the stored code
+
+// The code text stored in a saved plain image (no copier header).
+QByteArray StoredCode(const QByteArray& file, int length) {
+  return file.mid(kCodeTextEnd - length, length);
+}
+
+}  // namespace
+
+class RunTest : public QObject {
+  Q_OBJECT
+ private:
+  QTemporaryDir dir_;
+  QString rom_;
+
+ private slots:
+  void initTestCase() { rom_ = WriteSampleRom(dir_, "game.smc"); }
+  void init() { ClearSavedSettings(); }
+
+  void runShowsCodeChecksumAndStatus() {
+    AppHarness h;
+    h.Open(rom_);
+    h.SetSeed(QStringLiteral("1E240"));
+    h.Randomize();
+    QVERIFY2(h.dialogs.messages.empty(), qPrintable(h.dialogs.MessageTexts().join('|')));
+    QCOMPARE(h.Get<QLineEdit>("IDC_CODE")->text(), kDefaultCode);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Checksum: [0-9a-f]{1,4} CRC32: [0-9a-f]{1,8}$"))
+                 .match(h.Get<QLabel>("IDC_CHECKSUM")->text())
+                 .hasMatch(),
+             qPrintable(h.Get<QLabel>("IDC_CHECKSUM")->text()));
+    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Ready"));
+    QCOMPARE(h.App().SaveName(), kDefaultCode + QStringLiteral(".smc"));
+    QCOMPARE(h.Get<QLineEdit>("IDC_SEED")->text(), QStringLiteral("1E240"));  // never written back
+
+    const QString saved = dir_.filePath("out.smc");
+    h.Save(saved);
+    QCOMPARE(h.dialogs.saveProposedName, kDefaultCode + QStringLiteral(".smc"));
+    QVERIFY(h.dialogs.messages.empty());
+    const QByteArray bytes = ReadFileBytes(saved);
+    QCOMPARE(bytes.size(), 0x400000);
+    QCOMPARE(StoredCode(bytes, kDefaultCode.size()), kDefaultCode.toLatin1());
+    QCOMPARE(bytes.at(kCodeTextEnd), char(0));
+  }
+
+  void sameFormStateGivesTheSameImage() {
+    AppHarness h;
+    h.Open(rom_);
+    h.SetSeed(QStringLiteral("c0ffee"));
+    h.Randomize();
+    const FormSnapshot first = h.Snapshot();
+    h.Save(dir_.filePath("first.smc"));
+    // A save and a second run in between change nothing.
+    h.Save(dir_.filePath("again.smc"));
+    h.Randomize();
+    QCOMPARE(h.Snapshot().Describe(), first.Describe());
+    h.Save(dir_.filePath("second.smc"));
+    QVERIFY(h.dialogs.messages.empty());
+    const QByteArray a = ReadFileBytes(dir_.filePath("first.smc"));
+    QVERIFY(!a.isEmpty());
+    QVERIFY(a == ReadFileBytes(dir_.filePath("again.smc")));
+    QVERIFY(a == ReadFileBytes(dir_.filePath("second.smc")));
+  }
+
+  void enteredCodeReproducesTheRun_data() {
+    QTest::addColumn<int>("reverse");
+    QTest::newRow("Reverse checked") << 1;
+    QTest::newRow("Reverse in its third state") << 2;
+  }
+  void enteredCodeReproducesTheRun() {
+    QFETCH(int, reverse);
+    AppHarness h;
+    h.Open(rom_);
+    // Empty seed field: the clock gives the seed, which only the code records.
+    h.View()->SetCheckState(kLevelReverse, reverse);
+    h.View()->SetCheckState(kEnemySpeed, 0);
+    h.Get<QSlider>("IDC_COMMON_DIFFICULTY")->setValue(2);
+    h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->setCurrentIndex(1);
+    h.Randomize();
+    const FormSnapshot made = h.Snapshot();
+    QVERIFY2(made.code.startsWith(QStringLiteral("0.0.2.9-")), qPrintable(made.code));
+    QVERIFY(made.code.contains(QStringLiteral("-Hard-Static-")));
+    QCOMPARE(made.code.right(21).at(8), QChar(u'0' + reverse));
+    h.Save(dir_.filePath("made.smc"));
+
+    // Change everything the code covers, then enter it.
+    h.SetSeed(QStringLiteral("zz"));
+    h.View()->SetCheckState(kLevelReverse, 0);
+    h.View()->SetCheckState(kEnemySpeed, 1);
+    h.View()->SetCheckState(kRandomBehavior, 0);
+    h.Get<QSlider>("IDC_COMMON_DIFFICULTY")->setValue(0);
+    h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->setCurrentIndex(0);
+    h.EnterCode(made.code);
+    QCOMPARE(h.dialogs.MessageTexts(), QStringList{QStringLiteral("Code OK")});
+    QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("QuelmRandomizer"));
+
+    const FormSnapshot entered = h.Snapshot();
+    QCOMPARE(entered.seed, made.code.section('-', 1, 1));  // the code's seed text, unchanged
+    QCOMPARE(entered.seedStatus, QStringLiteral("OK"));
+    QCOMPARE(entered.difficultyLabel, QStringLiteral("Hard"));
+    QCOMPARE(entered.checks, made.checks);
+    QCOMPARE(entered.randomMode, 1);
+    QCOMPARE(entered.code, made.code);
+    QCOMPARE(entered.checksum, made.checksum);
+    QCOMPARE(entered.status, made.status);
+    h.Save(dir_.filePath("entered.smc"));
+    QVERIFY(ReadFileBytes(dir_.filePath("made.smc")) == ReadFileBytes(dir_.filePath("entered.smc")));
+  }
+
+  void refusedCodeChangesNothing_data() {
+    QTest::addColumn<QString>("code");
+    QTest::newRow("empty") << "";
+    QTest::newRow("space in front") << " " + kDefaultCode;
+    QTest::newRow("other version") << "0.0.2.8-0001e240-Medium-Dynamic-110011111111111111111";
+    QTest::newRow("lower-case difficulty") << "0.0.2.9-0001e240-medium-Dynamic-110011111111111111111";
+    QTest::newRow("twenty digits") << "0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111";
+    QTest::newRow("six fields") << "0.0.2.9-0001e240--Medium-Dynamic-110011111111111111111";
+    QTest::newRow("no dash") << "hello";
+  }
+  void refusedCodeChangesNothing() {
+    QFETCH(QString, code);
+    AppHarness h;
+    h.Open(rom_);
+    h.SetSeed(QStringLiteral("1234"));
+    h.Randomize();
+    h.View()->SetCheckState(kLevelReverse, 2);
+    const FormSnapshot before = h.Snapshot();
+    h.EnterCode(code);
+    QCOMPARE(h.dialogs.MessageTexts(),
+             QStringList{QStringLiteral("Code FAILED.  Make sure version number matches first string")});
+    QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("QuelmRandomizer"));
+    QCOMPARE(h.Snapshot().Describe(), before.Describe());
+  }
+
+  void cancelledCodeDialogChangesNothing() {
+    AppHarness h;
+    h.Open(rom_);
+    const FormSnapshot before = h.Snapshot();
+    h.EnterCode(std::nullopt);
+    QCOMPARE(h.dialogs.codeCalls, 1);
+    QVERIFY(h.dialogs.messages.empty());
+    QCOMPARE(h.Snapshot().Describe(), before.Describe());
+  }
+
+  void runOnAMissingFileLeavesBusy() {
+    const QString path = WriteSampleRom(dir_, "vanishing.smc");
+    AppHarness h;
+    h.Open(path);
+    const FormSnapshot before = h.Snapshot();
+    QVERIFY(QFile::remove(path));
+    h.Randomize();
+    QCOMPARE(h.dialogs.MessageTexts(), QStringList{QStringLiteral("File not found.")});
+    QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Busy"));
+    QCOMPARE(h.Snapshot().code, before.code);
+    QVERIFY(h.App().RomLoaded());  // a failed run does not change the accepted state
+  }
+
+  void runOnASavedImageFailsToExpand() {
+    const QString path = WriteSampleRom(dir_, "overwritten.smc");
+    AppHarness h;
+    h.Open(path);
+    h.SetSeed(QStringLiteral("1"));
+    h.Randomize();
+    h.Save(path);  // replaces the source file with the expanded image
+    QVERIFY(h.dialogs.messages.empty());
+    h.Randomize();
+    QCOMPARE(h.dialogs.MessageTexts(), QStringList{QStringLiteral("Error opening or expanding ROM")});
+    QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("QuelmRandomizer"));
+    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Busy"));
+  }
+
+  void saveToAnUnwritablePlaceShowsTheFileError() {
+    AppHarness h;
+    h.Open(rom_);
+    h.Randomize();
+    h.Save(dir_.filePath("no-such-folder/out.smc"));
+    QCOMPARE(h.dialogs.messages.size(), size_t(1));
+    QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QVERIFY(h.dialogs.messages[0].icon == MessageIcon::kError);
+    // A further Save may choose another file.
+    h.Save(dir_.filePath("elsewhere.smc"));
+    QCOMPARE(h.dialogs.messages.size(), size_t(1));
+    QCOMPARE(ReadFileBytes(dir_.filePath("elsewhere.smc")).size(), 0x400000);
+  }
+};
+
+QUELM_APP_TEST_MAIN(RunTest)
+#include "run_test.moc"

@@ -1,0 +1,106 @@
+// The settings the form restores at start and saves when the window closes.
+#include <QSettings>
+
+#include "app/qt_text.h"
+#include "app_strings.h"
+#include "app_test_support.h"
+
+using namespace quelm;
+using namespace quelm::app;
+using namespace quelm::app::test;
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { ClearSavedSettings(); }
+
+  void closingSavesAndTheNextStartRestores() {
+    {
+      AppHarness h;
+      QTest::keyClick(h.Get<QCheckBox>("IDC_LEVEL_REVERSE"), Qt::Key_Space);  // checked -> third state
+      QTest::keyClick(h.Get<QCheckBox>("IDC_ARVEK_HEALTH"), Qt::Key_Space);
+      QTest::keyClick(h.Get<QCheckBox>("IDC_ARVEK_SPEED"), Qt::Key_Space);
+      QTest::keyClick(h.Get<QSlider>("IDC_COMMON_DIFFICULTY"), Qt::Key_End);
+      h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->setCurrentIndex(1);
+      h.SetSeed(QStringLiteral("abcd"));
+      h.Close();
+    }
+    QStringList expectedNames;
+    for (const SettingEntry& e : kSettingsTable) expectedNames << ToQString(e.name);
+    expectedNames << QStringLiteral("IDC_COMMON_RANDTYPE") << QStringLiteral("IDC_COMMON_DIFFICULTY");
+    QStringList names = SavedSettingNames();
+    names.sort();
+    expectedNames.sort();
+    QCOMPARE(names, expectedNames);  // the seed, the code and the checksum line are not saved
+    QCOMPARE(SavedSetting("IDC_LEVEL_REVERSE"), std::optional<int>(2));
+    QCOMPARE(SavedSetting("IDC_ARVEK_HEALTH"), std::optional<int>(0));
+    QCOMPARE(SavedSetting("IDC_ARVEK_SPEED"), std::optional<int>(1));
+    QCOMPARE(SavedSetting("IDC_ARVEK_ACCELERATION"), std::optional<int>(0));
+    QCOMPARE(SavedSetting("IDC_BOSS_DAMAGE"), std::optional<int>(1));
+    QCOMPARE(SavedSetting("IDC_COMMON_DIFFICULTY"), std::optional<int>(3));
+    QCOMPARE(SavedSetting("IDC_COMMON_RANDTYPE"), std::optional<int>(1));
+
+    AppHarness next;
+    QCOMPARE(next.Get<QCheckBox>("IDC_LEVEL_REVERSE")->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(next.View()->CheckState(kArvekHealth), 0);
+    QCOMPARE(next.View()->CheckState(kArvekSpeed), 1);
+    QCOMPARE(next.Get<QLabel>("IDC_DIFFICULTY_LABEL")->text(), QStringLiteral("Furious"));
+    QCOMPARE(next.Get<QComboBox>("IDC_COMMON_RANDTYPE")->currentText(), QStringLiteral("Static"));
+    QCOMPARE(next.Get<QLineEdit>("IDC_SEED")->text(), QString());
+    QVERIFY(!next.Get<QPushButton>("IDC_RANDOMIZE")->isEnabled());  // whatever was saved
+  }
+
+  void storedValuesAreTakenAsTheControlsTakeThem_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("shown");  // slider position, combo index or check state
+    QTest::newRow("difficulty 7 -> Furious") << "IDC_COMMON_DIFFICULTY" << 7 << "IDC_COMMON_DIFFICULTY" << 3;
+    QTest::newRow("difficulty -2 -> Easy") << "IDC_COMMON_DIFFICULTY" << -2 << "IDC_COMMON_DIFFICULTY" << 0;
+    QTest::newRow("mode 5 -> none") << "IDC_COMMON_RANDTYPE" << 5 << "IDC_COMMON_RANDTYPE" << -1;
+    QTest::newRow("mode -1 -> none") << "IDC_COMMON_RANDTYPE" << -1 << "IDC_COMMON_RANDTYPE" << -1;
+    QTest::newRow("mode 1 -> Static") << "IDC_COMMON_RANDTYPE" << 1 << "IDC_COMMON_RANDTYPE" << 1;
+    QTest::newRow("2 on a two-state box -> checked") << "IDC_LEVEL_ORDER" << 2 << "IDC_LEVEL_ORDER" << 1;
+    QTest::newRow("5 on Reverse -> third state") << "IDC_LEVEL_REVERSE" << 5 << "IDC_LEVEL_REVERSE" << 2;
+    QTest::newRow("0 on Reverse -> unchecked") << "IDC_LEVEL_REVERSE" << 0 << "IDC_LEVEL_REVERSE" << 0;
+    QTest::newRow("1 on Gravity -> checked") << "IDC_ARVEK_ACCELERATION" << 1 << "IDC_ARVEK_ACCELERATION" << 1;
+  }
+  void storedValuesAreTakenAsTheControlsTakeThem() {
+    QFETCH(QString, name);
+    QFETCH(int, stored);
+    QFETCH(QString, control);
+    QFETCH(int, shown);
+    SaveSetting(name, stored);
+    AppHarness h;
+    QWidget* w = h.Frame()->findChild<QWidget*>(control);
+    QVERIFY(w != nullptr);
+    if (auto* slider = qobject_cast<QSlider*>(w)) {
+      QCOMPARE(slider->value(), shown);
+      QCOMPARE(h.Get<QLabel>("IDC_DIFFICULTY_LABEL")->text(), ToQString(kDifficultyNames[shown]));
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      QCOMPARE(combo->currentIndex(), shown);
+      QCOMPARE(combo->count(), 2);
+    } else {
+      auto* box = qobject_cast<QCheckBox*>(w);
+      QVERIFY(box != nullptr);
+      int entry = -1;
+      for (size_t k = 0; k < kSettingCount; ++k) {
+        if (ToQString(kSettingsTable[k].name) == control) entry = int(k);
+      }
+      QCOMPARE(h.View()->CheckState(size_t(entry)), shown);
+    }
+  }
+
+  void unreadableValueTakesTheDefault() {
+    {
+      QSettings raw(ToQString(text::kSettingsOrganization), ToQString(text::kSettingsApplication));
+      raw.setValue(QStringLiteral("Settings/IDC_COMMON_DIFFICULTY"), QStringLiteral("lots"));
+      raw.sync();
+    }
+    AppHarness h;
+    QCOMPARE(h.Get<QSlider>("IDC_COMMON_DIFFICULTY")->value(), 1);
+  }
+};
+
+QUELM_APP_TEST_MAIN(SettingsTest)
+#include "settings_test.moc"
