@@ -8,6 +8,7 @@
 #include "rom/object_records.h"
 #include "rom/quelm_core.h"
 #include "rom/engine_test_image.h"
+#include "sample_rom/sample_rom.h"
 
 namespace quelm {
 namespace {
@@ -465,6 +466,31 @@ TEST(Sibling1ListsTest, ColumnsLoadAndStoreWithTheirScreenOffsets) {
   core.currentStage = 2;
   core.LoadStage();
   EXPECT_EQ(core.objects.size(), 3u);
+}
+
+}  // namespace
+}  // namespace quelm
+
+namespace quelm {
+namespace {
+
+TEST(StandInStagesTest, EveryStageLoadsAndStoresBackUnchanged) {
+  sample::SampleRomOptions options;
+  options.seed = 7;
+  QuelmCore core;
+  ASSERT_EQ(test::LoadImage(core, sample::BuildSampleRom(options)), 1);
+  const Bytes before = test::ImageBytes(core);
+  size_t total = 0;
+  for (uint16_t stage = 0; stage < kMainStageCount; ++stage) {
+    core.currentStage = stage;
+    core.LoadStage();
+    EXPECT_GE(core.objectCapacity, core.objects.size()) << stage;
+    total += core.objects.size();
+    core.StoreObjects();
+  }
+  EXPECT_GT(total, kMainStageCount);
+  EXPECT_EQ(test::ImageBytes(core), before);
+  EXPECT_GE(core.FreeObjectSlots(), 0);
 }
 
 }  // namespace
