@@ -33,7 +33,8 @@ struct RecordingSink : MessageSink {
 // A 1 MB image with a title and a valid checksum pair.
 std::vector<uint8_t> MakeImage(const std::string& title, size_t size = 0x100000) {
   std::vector<uint8_t> image(size, 0);
-  for (size_t i = 0; i < 21; ++i) image[0x7FC0 + i] = i < title.size() ? title[i] : ' ';
+  for (size_t i = 0; i < std::max<size_t>(21, title.size()); ++i)
+    image[0x7FC0 + i] = i < title.size() ? title[i] : ' ';  // the 22-character title runs one byte past the field
   image[0x7FD7] = 10;
   image[0x7FDC] = 0x34;
   image[0x7FDD] = 0x12;  // complement 0x1234
