@@ -80,12 +80,15 @@ void BossSpeedPass(RunContext& ctx) {
   Put(core, kStepThirteenDown, 0xFFFF - p);
   Put(core, kStepThirteenUp, p);
 
-  ctx.spoiler.Line("Speed values: a=" + std::to_string(a) + " b=" + std::to_string(b) +
-                   " c=" + std::to_string(c) + " d=" + std::to_string(d) +
-                   " e=" + std::to_string(e) + " f=" + std::to_string(f) +
-                   " g=" + std::to_string(g) + " h=" + std::to_string(h) +
-                   " k=" + std::to_string(k) + " m=" + std::to_string(m) +
-                   " n=" + std::to_string(n) + " p=" + std::to_string(p));
+  ctx.spoiler.Line("Speed pair: " + attr::Hex(0x8000 - 0x1000 * a) + " and " +
+                   attr::Hex(0x8000 + 0x1000 * a));
+  ctx.spoiler.Line("Step speed: " + std::to_string(b + 1));
+  ctx.spoiler.Line("Speeds: " + attr::Hex((0x1000 * e - 0x6000) & 0xFFFF) + ", " +
+                   attr::Hex(0x1000 * f) + ", " + attr::Hex(0x100 * g) + ", " +
+                   attr::Hex(0x1000 * h));
+  ctx.spoiler.Line("Other values: " + std::to_string(c) + ", " + std::to_string(d) + ", " +
+                   std::to_string(k) + ", " + std::to_string(m) + ", " +
+                   std::to_string(n) + ", " + std::to_string(p));
 
   for (uint32_t i = 0; i < kScaledCount; ++i) {
     for (uint32_t table : {kScaledA, kScaledB}) {
