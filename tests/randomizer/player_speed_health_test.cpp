@@ -126,7 +126,7 @@ TEST_F(PlayerPassTest, SpeedStepTwelveAndThree) {
     ExpectSpeed(0x26FF, 0x2705, 0x2710, 0x2716, static_cast<uint16_t>(t & 0x7FFF),
                 static_cast<uint16_t>(t >> 15));
   }
-  // d = 12 with o = 2 reaches the largest second value, 0x1E000: whole part 3.
+  // d = 12 with o = 2 reaches the largest second value, 0x1E000: its whole part is 3.
   const uint32_t seed = FindSeed([](RandomSource& r) { return r.Int(1, 12) == 12 && r.Int(1, 2) == 2; });
   rng.Seed(seed);
   PlayerSpeedPass(ctx);
