@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "app/app_resources.h"
 #include "app/qt_text.h"
 #include "app/quelm_randomizer_view.h"
 #include "app_strings.h"
@@ -41,6 +42,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
   SetRomCommandsEnabled(false);
   SetDocumentName(ToQString(text::kUntitled));
+  InitAppResources();
   setWindowIcon(QIcon(QStringLiteral(":/icons/quelm_randomizer.png")));
   setAcceptDrops(true);
   // The form decides the window's size; the window cannot be resized.

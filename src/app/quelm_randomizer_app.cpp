@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include "app/app_resources.h"
 #include "app/dialogs.h"
 #include "app/main_frame.h"
 #include "app/qt_text.h"
@@ -11,9 +12,6 @@
 #include "app_strings.h"
 #include "randomizer/code.h"
 #include "randomizer/run.h"
-
-// Resources compiled into the static application library are registered by name.
-static void InitAppResources() { Q_INIT_RESOURCE(quelm_randomizer); }
 
 namespace quelm::app {
 namespace {

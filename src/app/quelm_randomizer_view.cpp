@@ -94,11 +94,16 @@ void CQuelmRandomizerView::ApplyCode(const ParsedCode& code, const QString& code
   m_ui->IDC_COMMON_DIFFICULTY->setValue(code.difficultyIndex);
   m_ui->IDC_COMMON_RANDTYPE->setCurrentIndex(code.randomModeIndex);
   for (size_t k = 0; k < kSettingCount; ++k) SetCheckState(k, code.checks[k]);
-  m_ui->IDC_CODE->setText(codeText);
+  ShowCode(codeText);
+}
+
+void CQuelmRandomizerView::ShowCode(const QString& code) {
+  m_ui->IDC_CODE->setText(code);
+  m_ui->IDC_CODE->setCursorPosition(0);  // a code longer than the box shows its version first
 }
 
 void CQuelmRandomizerView::ShowRunResult(const QString& code, const QString& checksumLine) {
-  m_ui->IDC_CODE->setText(code);
+  ShowCode(code);
   m_ui->IDC_CHECKSUM->setText(checksumLine);
 }
 

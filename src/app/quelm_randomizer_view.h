@@ -53,6 +53,7 @@ class CQuelmRandomizerView : public QWidget {
 
  private:
   void OnSeedChanged(const QString& text);
+  void ShowCode(const QString& code);
   void UpdateDifficultyLabel();
   void AddToolTips();
 

@@ -48,9 +48,11 @@ std::optional<QString> ScriptedDialogs::GetCode(QWidget*) {
     ++unexpected;
     return std::nullopt;
   }
-  std::optional<QString> reply = codeReplies.front();
+  const bool cancelled = !codeReplies.front().has_value();
+  const QString text = cancelled ? QString() : *codeReplies.front();
   codeReplies.pop_front();
-  return reply;
+  if (cancelled) return std::nullopt;
+  return text;
 }
 
 void ScriptedDialogs::ShowAbout(QWidget*) { ++aboutCalls; }
