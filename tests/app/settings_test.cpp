@@ -23,7 +23,8 @@ class SettingsTest : public QObject {
       QTest::keyClick(h.Get<QSlider>("IDC_COMMON_DIFFICULTY"), Qt::Key_End);
       h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->setCurrentIndex(1);
       h.SetSeed(QStringLiteral("abcd"));
-      h.Close();
+      h.Frame()->ExitAction()->trigger();  // File > Exit closes the window, which saves
+      QVERIFY(!h.Frame()->isVisible());
     }
     QStringList expectedNames;
     for (const SettingEntry& e : kSettingsTable) expectedNames << ToQString(e.name);
