@@ -21,7 +21,7 @@ void ReportOrder(SpoilerReport& spoiler, const ChainSequence& chains,
                  const std::vector<uint16_t>& reversedStages,
                  const std::vector<uint16_t>& linkedReversed, const StageWalkResult& walk) {
   spoiler.Section("Stage order");
-  // One line per group of stages that always follow each other.
+  spoiler.Line("Played in this order, one line per group of stages that stay together:");
   for (const StageChain& chain : chains) {
     std::string line;
     for (uint16_t stage : chain) {
