@@ -8,14 +8,15 @@ namespace quelm::cli {
 constexpr std::string_view kAppTitle = "QuelmRandomizer";
 constexpr std::string_view kWrongRom = "Wrong ROM. Please open Quelm (US/JP) ROM.";
 constexpr std::string_view kJapaneseRom = "JP ROM not currently supported";
-constexpr std::string_view kCodeFailed = "Code FAILED.  Make sure version number matches first string";
+constexpr std::string_view kCodeFailed =
+    "Code FAILED.  Make sure version number matches first string";
 constexpr std::string_view kCodeOk = "Code OK";
 constexpr std::string_view kOpenOrExpandFailed = "Error opening or expanding ROM";
 
 // Exit codes.
-constexpr int kExitReady = 0;     // image written, status "Ready"
-constexpr int kExitNoImage = 1;   // nothing produced, or the image could not be written
-constexpr int kExitUsage = 2;     // bad arguments or a refused code
+constexpr int kExitReady = 0;       // image written, status "Ready"
+constexpr int kExitNoImage = 1;     // nothing produced, or the image could not be written
+constexpr int kExitUsage = 2;       // bad arguments or a refused code
 constexpr int kExitStageError = 3;  // image written, status "Error"
 
 }  // namespace quelm::cli

@@ -1,7 +1,6 @@
 #include "cli/info_command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <ostream>
 
@@ -27,10 +26,14 @@ std::string HeaderTitle(const QuelmCore& core) {
 std::string GameName(const QuelmCore& core, bool recognised) {
   if (!recognised) return "not recognised";
   switch (core.variant) {
-    case 0: return core.isJapanese ? "Quelm (JP edition)" : "Quelm (US edition)";
-    case 1: return "sibling game of the same engine (variant 1)";
-    case 2: return "sibling game of the same engine (variant 2)";
-    default: return "not recognised";
+    case 0:
+      return core.isJapanese ? "Quelm (JP edition)" : "Quelm (US edition)";
+    case 1:
+      return "sibling game of the same engine (variant 1)";
+    case 2:
+      return "sibling game of the same engine (variant 2)";
+    default:
+      return "not recognised";
   }
 }
 
@@ -43,8 +46,9 @@ std::string Hex(uint32_t value) {
 }  // namespace
 
 CLI::App* AddInfoCommand(CLI::App& app, InfoArgs& args) {
-  CLI::App* cmd = app.add_subcommand(
-      "info", "Show what a ROM file is (title, edition, copier header, size, CRC32) and whether it can be randomized");
+  CLI::App* cmd = app.add_subcommand("info",
+                                     "Show what a ROM file is (title, edition, copier header, "
+                                     "size, CRC32) and whether it can be randomized");
   cmd->add_option("ROM", args.romPath, "ROM image file")->required();
   return cmd;
 }

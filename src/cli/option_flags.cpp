@@ -5,7 +5,8 @@
 namespace quelm::cli {
 
 const std::array<OptionFlag, kSettingCount> kOptionFlags{{
-    {kRandomBehavior, "random-function", "Use different in game pseudo random number generation (recorded in the code only)", false},
+    {kRandomBehavior, "random-function",
+     "Use different in game pseudo random number generation (recorded in the code only)", false},
     {kArvekHealth, "player-health", "Randomize Arvek's health", false},
     {kArvekSpeed, "player-speed", "Randomize Arvek's speed", false},
     {kArvekAcceleration, "player-gravity", "Randomize Arvek's acceleration", false},
@@ -13,17 +14,25 @@ const std::array<OptionFlag, kSettingCount> kOptionFlags{{
     {kArvekWhipLength, "whip-length", "Randomize Arvek's whip length", false},
     {kArvekItemDamage, "item-damage", "Randomize damage done by item (subweapon)", false},
     {kLevelOrder, "stage-order", "Randomize the order of levels (also known as rooms).", false},
-    {kLevelReverse, "reverse", "Reverse the entrance and exits of levels that support it: off, on (some, drawn at random) or always (every one that supports it); used only with stage order", true},
+    {kLevelReverse, "reverse",
+     "Reverse the entrance and exits of levels that support it: off, on (some, drawn at random) or "
+     "always (every one that supports it); used only with stage order",
+     true},
     {kLevelCandle, "candles", "Randomize candle drops", false},
     {kLevelCrushers, "crushers", "Randomize crusher speed", false},
     {kLevelItemGfx, "item-gfx", "Randomize subweapon drop graphics", false},
     {kEnemyHealth, "enemy-health", "Randomize enemy health", false},
-    {kEnemyDamage, "enemy-damage", "Randomize damage to Arvek by an enemy (not available yet; recorded in the code only)", false},
+    {kEnemyDamage, "enemy-damage",
+     "Randomize damage to Arvek by an enemy (not available yet; recorded in the code only)", false},
     {kEnemySpeed, "enemy-speed", "Randomize enemy speed", false},
-    {kEnemyBehavior, "enemy-behavior", "Randomize enemy AI (not available yet; recorded in the code only)", false},
-    {kEnemyId, "enemy-type", "Randomize the type of enemy (not available yet; recorded in the code only)", false},
-    {kBossHealth, "boss-health", "Randomize boss health (not available yet; recorded in the code only)", false},
-    {kBossDamage, "boss-damage", "Randomize damage to Arvek by boss (not available yet; recorded in the code only)", false},
+    {kEnemyBehavior, "enemy-behavior",
+     "Randomize enemy AI (not available yet; recorded in the code only)", false},
+    {kEnemyId, "enemy-type",
+     "Randomize the type of enemy (not available yet; recorded in the code only)", false},
+    {kBossHealth, "boss-health",
+     "Randomize boss health (not available yet; recorded in the code only)", false},
+    {kBossDamage, "boss-damage",
+     "Randomize damage to Arvek by boss (not available yet; recorded in the code only)", false},
     {kBossSpeed, "boss-speed", "Randomize boss speed", false},
     {kBossBehavior, "boss-behavior", "Randomize boss AI", false},
 }};
@@ -54,8 +63,7 @@ void AddOptionFlags(CLI::App& command, OptionFlagValues& values) {
     auto& slot = values.onOff[flag.setting];
     command
         .add_flag_function(
-            "--" + name + ",!--no-" + name,
-            [&slot](int64_t count) { slot = count > 0; },
+            "--" + name + ",!--no-" + name, [&slot](int64_t count) { slot = count > 0; },
             std::string(flag.help) + " (default " + def + ")")
         ->group("Options (override --options)");
   }

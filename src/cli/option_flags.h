@@ -18,7 +18,7 @@ struct OptionFlag {
   Setting setting;
   std::string_view name;  // "--candles" / "--no-candles"; "--reverse off|on|always"
   std::string_view help;
-  bool threeState;        // only "Reverse" has a third state (always reverse)
+  bool threeState;  // only "Reverse" has a third state (always reverse)
 };
 
 extern const std::array<OptionFlag, kSettingCount> kOptionFlags;

@@ -1,7 +1,6 @@
 #include "cli/randomize_command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -67,7 +66,8 @@ bool GatherOptions(const RandomizeArgs& args, RunOptions& options, std::ostream&
   }
 
   options.seedText = args.seed;
-  if (!args.difficulty.empty()) options.difficultyIndex = IndexOf(kDifficultyNames, args.difficulty);
+  if (!args.difficulty.empty())
+    options.difficultyIndex = IndexOf(kDifficultyNames, args.difficulty);
   if (!args.mode.empty()) options.randomModeIndex = IndexOf(kRandomModeNames, args.mode);
   if (!args.optionDigits.empty()) {
     auto digits = ParseOptionDigits(args.optionDigits);
@@ -103,12 +103,15 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
       "randomize",
       "Randomize a clean ROM image and write the result (by default to <code>.smc in the current "
       "directory). Prints the randomization code, the checksum line and the status.");
-  cmd->add_option("ROM", args.romPath, "Clean ROM image of the game (.smc or .sfc, with or without copier header)")
+  cmd->add_option("ROM", args.romPath,
+                  "Clean ROM image of the game (.smc or .sfc, with or without copier header)")
       ->required();
-  cmd->add_option("--seed", args.seed, "8 digit hex value random seed (default: the clock gives the seed)")
+  cmd->add_option("--seed", args.seed,
+                  "8 digit hex value random seed (default: the clock gives the seed)")
       ->type_name("HEX")
       ->each([&args](const std::string&) { args.seedGiven = true; });
-  cmd->add_option("--difficulty", args.difficulty, "Difficulty applied when randomizing (default Medium)")
+  cmd->add_option("--difficulty", args.difficulty,
+                  "Difficulty applied when randomizing (default Medium)")
       ->check(CLI::IsMember({"Easy", "Medium", "Hard", "Furious"}))
       ->type_name("NAME");
   cmd->add_option("--mode", args.mode,
@@ -119,14 +122,17 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
                   "All 21 option states at once, as in the last field of a code "
                   "(default 110011111111111111111); the option flags below override single states")
       ->type_name("DIGITS");
-  cmd->add_option("--code", args.code,
-                  "Reproduce the run a randomization code records (version-seed-difficulty-mode-digits); "
-                  "replaces --seed, --difficulty, --mode and the options")
+  cmd->add_option(
+         "--code", args.code,
+         "Reproduce the run a randomization code records (version-seed-difficulty-mode-digits); "
+         "replaces --seed, --difficulty, --mode and the options")
       ->type_name("CODE");
-  cmd->add_option("-o,--output", args.output, "Where to write the randomized image (default: <code>.smc)")
+  cmd->add_option("-o,--output", args.output,
+                  "Where to write the randomized image (default: <code>.smc)")
       ->type_name("OUT");
   cmd->add_flag("--json", args.json, "Print one JSON object instead of the three result lines");
-  cmd->add_option("--spoiler", args.spoilerPath, "Also write a readable report of what the run changed")
+  cmd->add_option("--spoiler", args.spoilerPath,
+                  "Also write a readable report of what the run changed")
       ->type_name("PATH");
   AddOptionFlags(*cmd, args.flags);
   return cmd;
@@ -155,9 +161,12 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   core.SetMessageSink(&sink);
   RunResult result = Randomize(core, options);
 
-  if (!args.code.empty()) sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
+  if (!args.code.empty())
+    sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
   if (!result.produced) {
-    if (args.json) out << nlohmann::json{{"status", RunStatusText(result.status)}, {"output", nullptr}}.dump(2) << '\n';
+    if (args.json)
+      out << nlohmann::json{{"status", RunStatusText(result.status)}, {"output", nullptr}}.dump(2)
+          << '\n';
     return kExitNoImage;
   }
 
@@ -171,7 +180,8 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
 
   if (!args.spoilerPath.empty()) {
     const std::string text = result.spoiler.ToText();
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
     const std::span<const uint8_t> parts[] = {bytes};
     if (uint32_t code = WriteFileAtomically(args.spoilerPath, parts); code != 0) {
       ShowFileError(sink, code);
@@ -192,7 +202,9 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
     };
     out << j.dump(2) << '\n';
   } else {
-    out << result.code << '\n' << result.checksumLine << '\n' << RunStatusText(result.status) << '\n';
+    out << result.code << '\n'
+        << result.checksumLine << '\n'
+        << RunStatusText(result.status) << '\n';
   }
   return result.status == RunStatus::kError ? kExitStageError : kExitReady;
 }

@@ -49,8 +49,43 @@ constexpr std::array<PassStep, 15> kPassOrder{{
     {StageOrderPass, kLevelOrder, false},  // reads the Reverse box itself
 }};
 
+// The boxes as the form labels them, with their group, in settings-table order.
+constexpr std::array<std::string_view, kSettingCount> kOptionLabels{
+    "Common Random Function",
+    "Arvek Health",
+    "Arvek Speed",
+    "Arvek Gravity",
+    "Arvek Whip Damage",
+    "Arvek Whip Length",
+    "Arvek Item Damage",
+    "Room Order",
+    "Room Reverse",
+    "Room Candles",
+    "Room Crushers",
+    "Room Item Gfx",
+    "Enemy Health",
+    "Enemy Damage",
+    "Enemy Speed",
+    "Enemy Behavior",
+    "Enemy Type",
+    "Boss Health",
+    "Boss Damage",
+    "Boss Speed",
+    "Boss Behavior",
+};
+
+// Only "Reverse" has a third state (every stage that can be reversed is); any other non-zero
+// state gates its pass like a checked box.
+std::string StateWord(size_t setting, uint8_t state) {
+  if (state == 0) return "off";
+  if (state == 1) return "on";
+  if (setting == kLevelReverse && state == 2) return "always";
+  return "on (state " + std::to_string(state) + ")";
+}
+
 void FailRun(QuelmCore& core) {
-  core.Sink().Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kOpenOrExpandFailed));
+  core.Sink().Show(MessageKind::kInformation, std::string(kAppTitle),
+                   std::string(kOpenOrExpandFailed));
   core.Close();
 }
 
@@ -79,11 +114,12 @@ void WriteRunSection(SpoilerReport& report, const RunResult& result, const RunCo
   report.Line("Seed: " + Seed8(result.seed));
   report.Line("Code: " + result.code);
   report.Line("Difficulty: " + std::string(ctx.DifficultyName()));
-  const bool named = randomModeIndex >= 0 && static_cast<size_t>(randomModeIndex) < kRandomModeNames.size();
+  const bool named =
+      randomModeIndex >= 0 && static_cast<size_t>(randomModeIndex) < kRandomModeNames.size();
   report.Line("Random mode: " + (named ? std::string(kRandomModeNames[randomModeIndex])
                                        : std::string("none selected, Static used")));
   for (size_t k = 0; k < kSettingCount; ++k) {
-    report.Line(std::string(kSettingsTable[k].name) + ": " + std::to_string(ctx.checks[k]));
+    report.Line(std::string(kOptionLabels[k]) + ": " + StateWord(k, ctx.checks[k]));
   }
 }
 
@@ -99,9 +135,12 @@ RunOptions DefaultRunOptions() {
 
 const char* RunStatusText(RunStatus status) {
   switch (status) {
-    case RunStatus::kBusy: return "Busy";
-    case RunStatus::kReady: return "Ready";
-    case RunStatus::kError: return "Error";
+    case RunStatus::kBusy:
+      return "Busy";
+    case RunStatus::kReady:
+      return "Ready";
+    case RunStatus::kError:
+      return "Error";
   }
   return "Busy";
 }
@@ -135,7 +174,8 @@ RunResult Randomize(QuelmCore& core, const RunOptions& options, const Clock& clo
   ctx.checks = options.checks;
   // The difficulty comes from a track bar whose range is 0..3; a stored position outside it is
   // clamped there as the track bar does.
-  ctx.difficultyIndex = std::clamp(options.difficultyIndex, 0, static_cast<int>(kDifficultyNames.size()) - 1);
+  ctx.difficultyIndex =
+      std::clamp(options.difficultyIndex, 0, static_cast<int>(kDifficultyNames.size()) - 1);
   ctx.dynamicMode = ReadRandomMode(options.randomModeIndex);  // read once, before any pass
   // "Random Function" is read here and has no effect on the image; it only goes into the code.
   [[maybe_unused]] uint8_t randomFunction = ctx.Check(kRandomBehavior);
@@ -147,15 +187,17 @@ RunResult Randomize(QuelmCore& core, const RunOptions& options, const Clock& clo
   result.code = BuildCode(result.seed, ctx.difficultyIndex, options.randomModeIndex,
                           std::span<const uint8_t, kSettingCount>(ctx.checks));
   const uint32_t codeStart = kCodeTextEnd - static_cast<uint32_t>(result.code.size());
-  core.WriteBytes(codeStart, std::span<const uint8_t>(
-                                 reinterpret_cast<const uint8_t*>(result.code.data()), result.code.size()));
+  core.WriteBytes(codeStart,
+                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(result.code.data()),
+                                           result.code.size()));
   core.Write8(kCodeTextEnd, 0);
   result.saveName = result.code + ".smc";
 
   // Both checksums include the code text just written.
   result.crc32 = core.Crc32();
   result.checksum16 = core.Checksum16();
-  result.checksumLine = "Checksum: " + HexLower(result.checksum16) + " CRC32: " + HexLower(result.crc32);
+  result.checksumLine =
+      "Checksum: " + HexLower(result.checksum16) + " CRC32: " + HexLower(result.crc32);
 
   WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);
   for (const SpoilerSection& section : passReport.Sections()) {

@@ -77,7 +77,8 @@ class CliTest : public ::testing::Test {
   std::string WriteRom(const std::string& name, const sample::SampleRomOptions& options = {}) {
     std::vector<uint8_t> bytes = sample::BuildSampleRom(options);
     std::ofstream out(dir_ / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return (dir_ / name).string();
   }
 
@@ -85,7 +86,8 @@ class CliTest : public ::testing::Test {
   CliResult Run(const std::vector<std::string>& args) {
     std::string command = "cd " + Quote(dir_.string()) + " && " + Quote(Binary());
     for (const std::string& a : args) command += " " + Quote(a);
-    command += " >" + Quote((dir_ / "stdout.txt").string()) + " 2>" + Quote((dir_ / "stderr.txt").string());
+    command += " >" + Quote((dir_ / "stdout.txt").string()) + " 2>" +
+               Quote((dir_ / "stderr.txt").string());
     const int status = std::system(command.c_str());
     CliResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -147,14 +149,15 @@ TEST_F(CliTest, CodeRoundTripReproducesTheImage) {
 TEST_F(CliTest, RefusedCodeIsAUsageError) {
   const std::string rom = WriteRom("clean.smc");
   for (const char* code : {"0.0.2.8-1a2b3c4d-Medium-Dynamic-110011111111111111111",
-                                 "0.0.2.9-1a2b3c4d-medium-Dynamic-110011111111111111111", "nonsense"}) {
+                           "0.0.2.9-1a2b3c4d-medium-Dynamic-110011111111111111111", "nonsense"}) {
     CliResult r = Run({"randomize", rom, "--code", code});
     EXPECT_EQ(r.exitCode, 2) << code;
-    EXPECT_NE(r.err.find("Code FAILED.  Make sure version number matches first string"), std::string::npos);
+    EXPECT_NE(r.err.find("Code FAILED.  Make sure version number matches first string"),
+              std::string::npos);
     EXPECT_TRUE(r.out.empty());
   }
-  CliResult both = Run({"randomize", rom, "--code", "0.0.2.9-1a2b3c4d-Medium-Dynamic-110011111111111111111",
-                        "--seed", "5"});
+  CliResult both = Run({"randomize", rom, "--code",
+                        "0.0.2.9-1a2b3c4d-Medium-Dynamic-110011111111111111111", "--seed", "5"});
   EXPECT_EQ(both.exitCode, 2);
   EXPECT_TRUE(both.out.empty());
   for (const auto& entry : fs::directory_iterator(dir_)) {  // no image was written
@@ -193,7 +196,8 @@ TEST_F(CliTest, OptionDigitsAndFlagsSetTheStates) {
   const Case cases[] = {
       {{}, "110011111111111111111"},
       {{"--options", "000000000000000000000"}, "000000000000000000000"},
-      {{"--options", "000000000000000000000", "--reverse", "always", "--candles"}, "000000002100000000000"},
+      {{"--options", "000000000000000000000", "--reverse", "always", "--candles"},
+       "000000002100000000000"},
       {{"--player-speed", "--no-random-function", "--no-boss-behavior"}, "011011111111111111110"},
       {{"--options", "111111112111111111111", "--reverse", "off"}, "111111110111111111111"},
   };
@@ -243,7 +247,8 @@ TEST_F(CliTest, UsageErrors) {
 TEST_F(CliTest, RefusesToOverwriteTheSourceRom) {
   const std::string rom = WriteRom("clean.smc");
   const std::vector<uint8_t> before = ReadBytes(rom);
-  for (const std::string& out : {rom, std::string("clean.smc"), std::string("./sub/../clean.smc")}) {
+  for (const std::string& out :
+       {rom, std::string("clean.smc"), std::string("./sub/../clean.smc")}) {
     fs::create_directories(dir_ / "sub");
     CliResult r = Run({"randomize", rom, "--seed", "1", "-o", out});
     EXPECT_EQ(r.exitCode, 2) << out;
@@ -261,13 +266,15 @@ TEST_F(CliTest, FailuresWithoutImage) {
   // A file this program randomized earlier is refused by the expansion.
   const std::string rom = WriteRom("clean.smc");
   ASSERT_EQ(Lines(Run({"randomize", rom, "--seed", "1", "-o", "once.smc"}).out).size(), 3u);
-  CliResult twice = Run({"randomize", (dir_ / "once.smc").string(), "--seed", "1", "-o", "twice.smc"});
+  CliResult twice =
+      Run({"randomize", (dir_ / "once.smc").string(), "--seed", "1", "-o", "twice.smc"});
   EXPECT_EQ(twice.exitCode, 1);
   EXPECT_EQ(twice.err, "QuelmRandomizer: Error opening or expanding ROM\n");
   EXPECT_FALSE(fs::exists(dir_ / "twice.smc"));
 
   // An unwritable target: the file error, exit 1.
-  CliResult unwritable = Run({"randomize", rom, "--seed", "1", "-o", (dir_ / "no" / "such" / "dir.smc").string()});
+  CliResult unwritable =
+      Run({"randomize", rom, "--seed", "1", "-o", (dir_ / "no" / "such" / "dir.smc").string()});
   EXPECT_EQ(unwritable.exitCode, 1);
   EXPECT_EQ(unwritable.err.rfind("Error: ", 0), 0u) << unwritable.err;
   EXPECT_TRUE(unwritable.out.empty());
@@ -310,14 +317,22 @@ TEST_F(CliTest, InfoDescribesTheFile) {
     std::string err;
   };
   const Case cases[] = {
-      {WriteRom("clean.smc"), 0,
+      {WriteRom("clean.smc"),
+       0,
        {"Title: QUELM VESPERTHRONES", "Game: Quelm (US edition)", "Copier header: no",
         "Image size: 1048576 bytes", "Can be randomized: yes"},
        ""},
-      {WriteRom("headed.smc", headed), 0, {"Copier header: yes (512 bytes)", "Can be randomized: yes"}, ""},
-      {WriteRom("jp.smc", japanese), 1, {"Game: Quelm (JP edition)", "Can be randomized: no"},
+      {WriteRom("headed.smc", headed),
+       0,
+       {"Copier header: yes (512 bytes)", "Can be randomized: yes"},
+       ""},
+      {WriteRom("jp.smc", japanese),
+       1,
+       {"Game: Quelm (JP edition)", "Can be randomized: no"},
        "QuelmRandomizer: JP ROM not currently supported\n"},
-      {WriteRom("wrong.smc", wrong), 1, {"Game: not recognised", "Can be randomized: no"},
+      {WriteRom("wrong.smc", wrong),
+       1,
+       {"Game: not recognised", "Can be randomized: no"},
        "QuelmRandomizer: Wrong ROM. Please open Quelm (US/JP) ROM.\n"},
       {(dir_ / "missing.smc").string(), 1, {}, "Error: File not found.\n"},
   };
@@ -327,7 +342,9 @@ TEST_F(CliTest, InfoDescribesTheFile) {
     EXPECT_EQ(r.err, c.err) << c.file;
     std::vector<std::string> lines = Lines(r.out);
     for (const std::string& want : c.outLines) {
-      EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << c.file << ": " << want << "\n" << r.out;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end())
+          << c.file << ": " << want << "\n"
+          << r.out;
     }
   }
 

@@ -77,23 +77,24 @@ TEST(CodeTest, RefusesMalformedCodes) {
   const std::string refused[] = {
       "",
       "no dashes here",
-      "0.0.2.8-0001e240-Medium-Dynamic-110011111111111111111",   // another version
-      "0.0.2.9-0001e240-medium-Dynamic-110011111111111111111",   // lower-case difficulty
-      "0.0.2.9-0001e240-Medium-dynamic-110011111111111111111",   // lower-case mode
-      "0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111",    // 20 digits
-      "0.0.2.9-0001e240-Medium-Dynamic-1100111111111111111111",  // 22 digits
-      "0.0.2.9-0001e240-Medium-Dynamic-110011111111111111113",   // a 3
-      "0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111x1",  // 21 digits plus another char
-      "0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111 ",  // trailing space
-      "0.0.2.9-0001e240--Medium-Dynamic-110011111111111111111",  // two dashes: six fields
-      "0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111--", // six fields
-      " 0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111",  // leading space
-      "0.0.2.9-0001e240-Medium-Dynamic",                         // four fields
-      "-0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111",  // leading dash: six fields
+      "0.0.2.8-0001e240-Medium-Dynamic-110011111111111111111",    // another version
+      "0.0.2.9-0001e240-medium-Dynamic-110011111111111111111",    // lower-case difficulty
+      "0.0.2.9-0001e240-Medium-dynamic-110011111111111111111",    // lower-case mode
+      "0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111",     // 20 digits
+      "0.0.2.9-0001e240-Medium-Dynamic-1100111111111111111111",   // 22 digits
+      "0.0.2.9-0001e240-Medium-Dynamic-110011111111111111113",    // a 3
+      "0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111x1",   // 21 digits plus another char
+      "0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111 ",   // trailing space
+      "0.0.2.9-0001e240--Medium-Dynamic-110011111111111111111",   // two dashes: six fields
+      "0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111--",  // six fields
+      " 0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111",   // leading space
+      "0.0.2.9-0001e240-Medium-Dynamic",                          // four fields
+      "-0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111",   // leading dash: six fields
       "0.0.2.9-0001e240-Medium-Dynamic-",                         // four fields after the trim
       "invalid",
   };
-  for (const std::string& code : refused) EXPECT_FALSE(ParseCode(code).has_value()) << '"' << code << '"';
+  for (const std::string& code : refused)
+    EXPECT_FALSE(ParseCode(code).has_value()) << '"' << code << '"';
 }
 
 }  // namespace

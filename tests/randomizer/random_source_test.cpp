@@ -43,7 +43,7 @@ TEST(RandomSourceTest, IntegerDraws) {
   rng.Seed(1);
   EXPECT_EQ(rng.Int(5, 5), 5);  // still one value
   EXPECT_EQ(rng.ValuesDrawn(), 4u);
-  EXPECT_EQ(rng.Int(1, 0), 1);  // an empty range gives its lower end
+  EXPECT_EQ(rng.Int(1, 0), 1);   // an empty range gives its lower end
   EXPECT_EQ(rng.Next(), 6334u);  // each of the two draws consumed exactly one value
 
   // The extremes of the value range stay inside [a, b].
@@ -69,13 +69,11 @@ TEST(RandomSourceTest, BoundedDrawRejectsTheTopValuesForThree) {
     uint64_t valuesDrawn;
   };
   const Case cases[] = {
-      {32766, 3, 2},  // rejected, drawn again
-      {32767, 3, 2},
-      {32765, 3, 1},  // accepted
-      {32767, 2, 1},  // powers of two never reject
-      {32767, 4, 1},
-      {32767, 7, 2},  // 32767 div 7 = 4681 is not below 32767 div 7: rejected
-      {32760, 7, 1},  // 4680 is below 4681: accepted
+      {32766, 3, 2},                 // rejected, drawn again
+      {32767, 3, 2}, {32765, 3, 1},  // accepted
+      {32767, 2, 1},                 // powers of two never reject
+      {32767, 4, 1}, {32767, 7, 2},  // 32767 div 7 = 4681 is not below 32767 div 7: rejected
+      {32760, 7, 1},                 // 4680 is below 4681: accepted
   };
   for (const Case& c : cases) {
     const uint32_t seed = SeedGivingFirstValue(c.firstValue);

@@ -39,11 +39,13 @@ struct PatchBytes {
   std::vector<uint8_t> bytes;
 };
 const std::vector<PatchBytes> kFixedPatchBytes = {
-    {0x14DB, {0x01}},        {0x67D9B, {0x01}},       {0x100A1, {0x69, 0x00}}, {0x3353D, {0x9C}},
-    {0x5A80, {0xEA, 0xEA}},  {0x13A8D, {0xEA, 0xEA}}, {0x5F74, {0x80, 0x21}},  {0x4785, {0x1B}},
+    {0x14DB, {0x01}},       {0x67D9B, {0x01}},       {0x100A1, {0x69, 0x00}}, {0x3353D, {0x9C}},
+    {0x5A80, {0xEA, 0xEA}}, {0x13A8D, {0xEA, 0xEA}}, {0x5F74, {0x80, 0x21}},  {0x4785, {0x1B}},
 };
 
-uint64_t FixedClock() { return 0x5F5E100; }
+uint64_t FixedClock() {
+  return 0x5F5E100;
+}
 
 class RunTest : public ::testing::Test {
  protected:
@@ -64,7 +66,8 @@ class RunTest : public ::testing::Test {
     std::vector<uint8_t> bytes = sample::BuildSampleRom(options);
     fs::path p = dir_ / name;
     std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return p.string();
   }
 
@@ -155,7 +158,8 @@ TEST_F(RunTest, CodeTextEndsAtItsFixedPlaceAndChecksumsIncludeIt) {
   EXPECT_EQ(r.crc32, core_.Crc32());
   EXPECT_EQ(r.checksum16, core_.Checksum16());
   char expected[64];
-  std::snprintf(expected, sizeof expected, "Checksum: %x CRC32: %x", unsigned{r.checksum16}, r.crc32);
+  std::snprintf(expected, sizeof expected, "Checksum: %x CRC32: %x", unsigned{r.checksum16},
+                r.crc32);
   EXPECT_EQ(r.checksumLine, expected);
   EXPECT_EQ(r.checksumLine.find("0x"), std::string::npos);
 }

@@ -9,7 +9,9 @@ namespace quelm {
 namespace {
 
 constexpr uint64_t kClockSeconds = 0x1'2345'6789ull;  // low 32 bits 0x23456789
-uint64_t FixedClock() { return kClockSeconds; }
+uint64_t FixedClock() {
+  return kClockSeconds;
+}
 
 struct SeedCase {
   std::string text;
@@ -23,12 +25,12 @@ TEST(SeedTest, ReadsAcceptableTextsAndFallsBackToTheClock) {
       {"1A2B3C4D", 0x1A2B3C4D, "OK"},
       {"0001a2b3", 0x1A2B3, "OK"},
       {"1a2b3", 0x1A2B3, "OK"},
-      {" 1a2b", 0x1A2B, "OK"},          // leading white space is skipped
+      {" 1a2b", 0x1A2B, "OK"},  // leading white space is skipped
       {"\t\n1a2b", 0x1A2B, "OK"},
       {"ffffffff", 0xFFFFFFFF, "OK"},
       {"0", 0, "OK"},
       {"+1f", 0x1F, "OK"},
-      {"-1", 0xFFFFFFFF, "OK"},         // negation modulo 2^32
+      {"-1", 0xFFFFFFFF, "OK"},  // negation modulo 2^32
       {"-0x10", 0xFFFFFFF0, "OK"},
       {"0x1e240", 0x1E240, "OK"},
       {"0X1E240", 0x1E240, "OK"},
@@ -36,12 +38,12 @@ TEST(SeedTest, ReadsAcceptableTextsAndFallsBackToTheClock) {
       {"1a2b ", std::nullopt, "BAD"},      // white space after the number
       {"12g4", std::nullopt, "BAD"},
       {"xyz", std::nullopt, "BAD"},
-      {"   ", std::nullopt, "BAD"},        // no digits at all
+      {"   ", std::nullopt, "BAD"},  // no digits at all
       {"-", std::nullopt, "BAD"},
       {"0x", std::nullopt, "BAD"},
       {"0xg", std::nullopt, "BAD"},
       {"+-1", std::nullopt, "BAD"},
-      {"", std::nullopt, "OK"},            // empty: the clock will be used, which is fine
+      {"", std::nullopt, "OK"},  // empty: the clock will be used, which is fine
   };
   for (const SeedCase& c : cases) {
     EXPECT_EQ(ParseSeedText(c.text), c.seed) << '"' << c.text << '"';
