@@ -215,6 +215,73 @@ TEST_P(ExpandImage, CodeRowsHoldTheirBytes) {
   for (uint32_t at = 0x3389E; at <= 0x338B2; ++at) EXPECT_EQ(core.Read8(at), 0xFF);
 }
 
+// The per-stage tables against the image as read: class tables, engine table copies, entrance
+// records and relocated object lists.
+TEST_P(ExpandImage, PerStageTables) {
+  QuelmCore core, fresh;
+  const auto [seed, header] = GetParam();
+  const Expanded e = ExpandSample(core, seed, header);
+  ASSERT_TRUE(e.ok);
+  fresh.LoadFromBytes(e.before);
+  ASSERT_EQ(fresh.Identify(), 1);
+  const std::vector<uint8_t>& b = e.before;
+  // Entrance words: {base, stride, byte?} for entrance 0 and entrance 1.
+  struct Source { uint32_t base, stride; bool isByte; };
+  const Source entrance0[16] = {{0x2BE08, 2, true}, {0x2BE90, 4, false}, {0x2BE92, 4, false}, {0x2CB92, 4, false},
+                                {0x2CB94, 4, false}, {0x2CDB2, 4, false}, {0x2CDB4, 4, false}, {0x2C138, 2, false},
+                                {0x2C0B0, 2, false}, {0x2CFD2, 2, false}, {0x2D05A, 2, false}, {0x2D0E2, 2, false},
+                                {0x2D16A, 2, false}, {0x2D1F2, 2, false}, {0x2D27A, 2, false}, {0x2C2D0, 2, false}};
+  const Source entrance1[8] = {{0x2BE09, 2, true}, {0x2BFA0, 4, false}, {0x2BFA2, 4, false}, {0x2CCA2, 4, false},
+                               {0x2CCA4, 4, false}, {0x2CEC2, 4, false}, {0x2CEC4, 4, false}, {0x2C1C0, 2, false}};
+  auto word = [&](const Source& src, uint32_t s) -> uint16_t {
+    const uint32_t at = src.base + src.stride * s;
+    return src.isByte ? b[at] : Get16(b, at);
+  };
+  for (uint32_t s = 0; s < 68; ++s) {
+    fresh.LoadStage();
+    for (uint32_t t = 0; t < 1024; t += 7) {
+      ASSERT_EQ(core.CollisionClass(t, s), fresh.CollisionClass(t, s)) << s << " " << t;
+    }
+    EXPECT_TRUE(std::equal(b.begin() + 0xB783, b.begin() + 0xB783 + 384, core.ImageData() + 0x128000 + 384 * s));
+    EXPECT_TRUE(std::equal(b.begin() + 0xC07D, b.begin() + 0xC07D + 84, core.ImageData() + 0x130000 + 256 * s));
+    EXPECT_EQ(core.Read8(0x130000 + 256 * s + 84), 0xFF);
+    const uint32_t record = 0x138000 + 256 * s;
+    for (uint32_t w = 0; w < 16; ++w) {
+      EXPECT_EQ(core.Read16(record + 2 * w), word(entrance0[w], s)) << "stage " << s << " word " << w;
+      EXPECT_EQ(core.Read16(record + 32 + 2 * w), w < 8 ? word(entrance1[w], s) : word(entrance0[w], s))
+          << "stage " << s << " word " << 16 + w;
+    }
+    const bool third = s == 28 || s == 51;
+    EXPECT_EQ(core.Read16(record + 64 + 2), third ? (s == 51 ? 0x0266 : 0x0790) : 0xFFFF) << s;
+    if (third) {
+      EXPECT_EQ(core.Read16(record + 64), word(entrance0[0], s));
+      EXPECT_EQ(core.Read16(record + 64 + 14), word(entrance0[7], s));
+      EXPECT_EQ(core.Read16(record + 64 + 30), word(entrance0[15], s));
+    }
+    EXPECT_EQ(core.Read16(record + 96), 0xFFFF);
+  }
+  for (uint32_t at = 0x2CCA2; at < 0x2CFD2; ++at) ASSERT_EQ(core.Read8(at), 0xFF) << std::hex << at;
+  for (uint32_t at = 0x2C1C0; at < 0x2C248; ++at) ASSERT_EQ(core.Read8(at), 0xFF) << std::hex << at;
+  // Object lists: same objects in bank 0xA1 (slot bits aside), one after the other.
+  uint32_t previous = 0;
+  for (uint32_t s = 0; s < 68; ++s) {
+    fresh.currentStage = static_cast<uint16_t>(s);
+    fresh.LoadStage();
+    core.currentStage = static_cast<uint16_t>(s);
+    core.LoadStage();
+    ASSERT_EQ(core.objects.size(), fresh.objects.size()) << s;
+    for (size_t i = 0; i < core.objects.size(); ++i) {
+      StageObject a = core.objects[i], o = fresh.objects[i];
+      // Slot bits are renumbered; kind 3 records are never stored back.
+      if (i >= 1 && o.flags == o.kind && o.kind != 3) o.flags = static_cast<uint16_t>((i + 3) & 3);
+      EXPECT_EQ(a, o) << "stage " << s << " object " << i;
+    }
+    const uint32_t pointer = core.Read16(0x581B + 2 * s);
+    EXPECT_GT(pointer, previous);
+    previous = pointer;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, ExpandImage,
                          ::testing::Combine(::testing::ValuesIn(kSeeds), ::testing::Bool()));
 
