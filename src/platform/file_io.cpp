@@ -43,6 +43,26 @@ class Fd {
 
 uint32_t LastError() { return FileErrorFromErrno(errno); }
 
+// The folder part of a path ("." for a bare file name).
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A missing file in a missing folder is a path error, not a missing file: the user has to pick
+// another place, not another name.
+uint32_t ErrorForPath(const std::string& path) {
+  const int err = errno;
+  if (err == ENOENT) {
+    struct stat st {};
+    if (::stat(ParentOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return file_error::kInvalidPath;
+  }
+  return FileErrorFromErrno(err);
+}
+
 bool WriteAll(int fd, std::span<const uint8_t> bytes, uint32_t& error) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -76,7 +96,7 @@ FileReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
   out.clear();
   Fd fd(::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC));
   if (fd.get() < 0) {
-    result.error = LastError();
+    result.error = ErrorForPath(path);
     return result;
   }
   struct stat st {};
@@ -144,7 +164,7 @@ uint32_t WriteFileAtomically(const std::string& path,
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   Fd fd(::mkstemp(name.data()));
-  if (fd.get() < 0) return LastError();
+  if (fd.get() < 0) return ErrorForPath(path);
   const std::string tempPath(name.data());
   auto fail = [&](uint32_t error) {
     ::close(fd.release());

@@ -116,9 +116,13 @@ TEST(QuelmCoreOpen, FileErrorsAreShownAndKeepNoImage) {
   EXPECT_EQ(sink.shown[0].text, "File not found.");
   EXPECT_EQ(sink.shown[0].kind, MessageKind::kFileError);
 
-  EXPECT_FALSE(core.Open(dir.Path("").string()));  // a directory
+  EXPECT_FALSE(core.Open(dir.Path("nofolder/x.smc").string()));
   ASSERT_EQ(sink.shown.size(), 2u);
-  EXPECT_EQ(sink.shown[1].text, "Access deined.");
+  EXPECT_EQ(sink.shown[1].text, "Invalid path.");
+
+  EXPECT_FALSE(core.Open(dir.Path("").string()));  // a directory
+  ASSERT_EQ(sink.shown.size(), 3u);
+  EXPECT_EQ(sink.shown[2].text, "Access deined.");
   EXPECT_FALSE(core.HasImage());
 }
 
@@ -293,7 +297,7 @@ TEST(QuelmCoreWrite, FailuresAreShownAndLeaveNoFile) {
   core.LoadFromBytes(MakeImage("QUELM VESPERTHRONES"));
   EXPECT_FALSE(core.WriteImage(dir.Path("missing/x.smc").string()));
   ASSERT_EQ(sink.shown.size(), 2u);
-  EXPECT_EQ(sink.shown[1].text, "File not found.");
+  EXPECT_EQ(sink.shown[1].text, "Invalid path.");  // the folder is missing
   EXPECT_EQ(sink.shown[1].caption, "Error");
 }
 
