@@ -12,6 +12,7 @@
 #include "randomizer/run_context.h"
 #include "randomizer/spoiler.h"
 #include "rom/quelm_core.h"
+#include "support/random_support.h"
 
 namespace quelm::testing {
 
@@ -30,23 +31,11 @@ class AttributePassTest : public ::testing::Test {
     core.expanded = true;
   }
 
-  // The generator state after `count` values drawn from `seed`.
   static uint32_t StateAfter(uint32_t seed, uint64_t count) {
-    RandomSource r;
-    r.Seed(seed);
-    for (uint64_t i = 0; i < count; ++i) r.Next();
-    return r.State();
+    return testing_support::StateAfter(seed, count);
   }
-
-  // The first seed from 1 upward whose source, after `test` has drawn from it, satisfies `test`.
   static uint32_t FindSeed(const std::function<bool(RandomSource&)>& test) {
-    for (uint32_t seed = 1; seed < 2000000; ++seed) {
-      RandomSource r;
-      r.Seed(seed);
-      if (test(r)) return seed;
-    }
-    ADD_FAILURE() << "no seed found";
-    return 0;
+    return testing_support::FindSeed(test);
   }
 
   // Runs `pass` seeded with `seed` and checks that it drew exactly `count` values.

@@ -13,6 +13,7 @@
 #include "randomizer/run_context.h"
 #include "randomizer/spoiler.h"
 #include "rom/quelm_core.h"
+#include "support/random_support.h"
 #include "sample_rom/sample_rom.h"
 
 namespace quelm::testing {
@@ -71,23 +72,11 @@ class StagePassTest : public ::testing::Test {
 
   void Prepare(uint32_t sampleSeed = 1) { PrepareStandIn(core, sampleSeed); }
 
-  // The generator state after `count` values drawn from `seed`.
   static uint32_t StateAfter(uint32_t seed, uint64_t count) {
-    RandomSource r;
-    r.Seed(seed);
-    for (uint64_t i = 0; i < count; ++i) r.Next();
-    return r.State();
+    return testing_support::StateAfter(seed, count);
   }
-
-  // The first seed from 1 upward for which `test`, drawing from a fresh source, holds.
   static uint32_t FindSeed(const std::function<bool(RandomSource&)>& test) {
-    for (uint32_t seed = 1; seed < 2000000; ++seed) {
-      RandomSource r;
-      r.Seed(seed);
-      if (test(r)) return seed;
-    }
-    ADD_FAILURE() << "no seed found";
-    return 0;
+    return testing_support::FindSeed(test);
   }
 
   // The objects of a stage as the engine loads them now.
