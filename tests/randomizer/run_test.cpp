@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "randomizer/code.h"
+#include "randomizer/passes.h"
 #include "sample_rom/sample_rom.h"
 
 namespace quelm {
@@ -215,6 +216,75 @@ TEST_F(RunTest, NoOptionsChangesOnlyTheFixedPatchesAndTheCode) {
   for (uint32_t i = codeStart; i <= kCodeEnd; ++i) allowed.insert(i);
   for (uint32_t offset : Differences(expanded, image)) {
     EXPECT_TRUE(allowed.count(offset)) << "unexpected change at 0x" << std::hex << offset;
+  }
+}
+
+// The passes in the order the form lists them for a run. Every pass draws from the one source, so
+// a run that applied them in any other order (or let an unchecked pass draw) would give other bytes.
+struct OrderedPass {
+  Setting gate;
+  PassFunction run;
+  bool always;
+};
+const OrderedPass kRunOrder[] = {
+    {kArvekHealth, PlayerHealthPass, false},     {kArvekSpeed, PlayerSpeedPass, false},
+    {kArvekAcceleration, PlayerGravityPass, false}, {kArvekWhipDamage, WhipDamagePass, false},
+    {kArvekWhipLength, WhipLengthPass, false},   {kArvekItemDamage, ItemDamagePass, false},
+    {kBossBehavior, BossBehaviorPass, false},    {kBossSpeed, BossSpeedPass, false},
+    {kEnemyHealth, EnemyHealthPass, false},      {kEnemySpeed, EnemySpeedPass, false},
+    {kRandomBehavior, FixedGamePatches, true},   {kLevelCandle, CandlesPass, false},
+    {kLevelItemGfx, ItemGfxPass, false},         {kLevelCrushers, CrushersPass, false},
+    {kLevelOrder, StageOrderPass, false},
+};
+
+TEST_F(RunTest, PassesRunInTheirFixedOrderAndUncheckedOnesDrawNothing) {
+  const std::string rom = WriteRom("clean.smc");
+  struct Case {
+    const char* name;
+    const char* digits;
+    int difficulty, mode;
+  };
+  const Case cases[] = {
+      {"every box", "111111111111111111111", 1, 0},
+      {"player health off", "101111111111111111111", 3, 1},
+      {"bosses off, Reverse always", "111111112111111111100", 0, 0},
+      {"gravity, item damage and enemy speed only", "000101100000000010000", 2, 1},
+  };
+  for (const Case& c : cases) {
+    RunOptions o = Options(rom);
+    for (size_t k = 0; k < kSettingCount; ++k) o.checks[k] = static_cast<uint8_t>(c.digits[k] - '0');
+    o.difficultyIndex = c.difficulty;
+    o.randomModeIndex = c.mode;
+    RunResult r = Randomize(core_, o, FixedClock);
+    ASSERT_TRUE(r.produced) << c.name;
+    const std::vector<uint8_t> image = ImageBytes();
+
+    // The same passes applied by hand to the freshly expanded file, in the form's order.
+    QuelmCore expected;
+    ASSERT_TRUE(expected.Open(rom));
+    ASSERT_NE(expected.Identify(), 0);
+    ASSERT_TRUE(expected.Expand());
+    expected.LoadStage();
+    RandomSource rng;
+    rng.Seed(0x1A2B3C4D);
+    SpoilerReport spoiler;
+    RunContext ctx{expected, rng, spoiler};
+    ctx.checks = o.checks;
+    ctx.difficultyIndex = c.difficulty;
+    ctx.dynamicMode = c.mode == 0;
+    for (const OrderedPass& pass : kRunOrder) {
+      if (pass.always || o.checks[pass.gate] != 0) pass.run(ctx);
+    }
+    const uint32_t codeStart = kCodeEnd - static_cast<uint32_t>(r.code.size());
+    const std::vector<uint8_t> replica(expected.Image().begin(), expected.Image().end());
+    std::vector<uint32_t> outsideCode;
+    for (uint32_t offset : Differences(image, replica)) {
+      if (offset < codeStart || offset > kCodeEnd) outsideCode.push_back(offset);
+    }
+    EXPECT_TRUE(outsideCode.empty())
+        << c.name << ": " << outsideCode.size() << " bytes differ, first at 0x" << std::hex
+        << (outsideCode.empty() ? 0 : outsideCode[0]);
+    EXPECT_EQ(r.status == RunStatus::kError, ctx.stageOrderError) << c.name;
   }
 }
 
