@@ -47,7 +47,7 @@ bool GatherOptions(const RandomizeArgs& args, RunOptions& options, std::ostream&
                         !args.optionDigits.empty() || !args.flags.reverse.empty() ||
                         std::any_of(args.flags.onOff.begin(), args.flags.onOff.end(),
                                     [](const auto& f) { return f.has_value(); });
-  if (!args.code.empty()) {
+  if (args.codeGiven || !args.code.empty()) {
     if (formArgs) {  // the code stands for the whole form
 
       err << "--code already sets seed, difficulty, mode and options; give it alone.\n";
@@ -126,7 +126,8 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
          "--code", args.code,
          "Reproduce the run a randomization code records (version-seed-difficulty-mode-digits); "
          "replaces --seed, --difficulty, --mode and the options")
-      ->type_name("CODE");
+      ->type_name("CODE")
+      ->each([&args](const std::string&) { args.codeGiven = true; });
   cmd->add_option("-o,--output", args.output,
                   "Where to write the randomized image (default: <code>.smc)")
       ->type_name("OUT");

@@ -19,6 +19,7 @@ struct RandomizeArgs {
   std::string mode;
   std::string optionDigits;
   std::string code;
+  bool codeGiven = false;  // also for an empty --code "", which is refused like any bad code
   std::string output;
   std::string spoilerPath;
   bool json = false;
