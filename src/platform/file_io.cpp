@@ -17,6 +17,9 @@
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
 #endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
 
 namespace quelm {
 namespace {
@@ -94,7 +97,9 @@ FileReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
                              uint64_t maxSize) {
   FileReadResult result;
   out.clear();
-  Fd fd(::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC));
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer forever; only regular files
+  // are read below, and on them the flag changes nothing.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     result.error = ErrorForPath(path);
     return result;

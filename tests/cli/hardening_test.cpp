@@ -405,7 +405,8 @@ class BadRomTest : public HardeningTest {
     for (const BadRomCase& c : cases) {
       SCOPED_TRACE(c.name);
       const fs::path rom = c.make(*this);
-      if (fs::is_regular_file(rom)) Watch(rom);
+      std::error_code ec;
+      if (fs::is_regular_file(rom, ec)) Watch(rom);
       const std::set<std::string> before = Listing(dir_);
       const Outcome o = Run({"randomize", rom.string(), "--seed", "1a2b3c4d", "-o", "out.smc"}, as);
       EXPECT_EQ(o.exitCode, c.exitCode) << Describe(o);
@@ -436,6 +437,20 @@ TEST_F(BadRomTest, FilesThatAreNoCleanImageAreRefusedWithAMessage) {
          return t.dir_ / "folder.smc";
        },
        1, kAccessDenied},
+      // Opening a pipe for reading waits for a writer; the program must not wait with it.
+      {"named pipe",
+       [](HardeningTest& t) {
+         const fs::path p = t.dir_ / "pipe.smc";
+         EXPECT_EQ(::mkfifo(p.c_str(), 0666), 0);
+         return p;
+       },
+       1, kAccessDenied},
+      {"symbolic link to itself",
+       [](HardeningTest& t) {
+         fs::create_symlink("loop.smc", t.dir_ / "loop.smc");
+         return t.dir_ / "loop.smc";
+       },
+       1, kInvalidPath},
       {"empty file", file("empty.smc", [] { return std::vector<uint8_t>(); }), 1,
        kOpenOrExpandFailed},
       {"100 bytes", file("tiny.smc", [] { return std::vector<uint8_t>(100, 0x5A); }), 1,
