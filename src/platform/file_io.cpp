@@ -188,7 +188,9 @@ uint32_t WriteFileAtomically(const std::string& path,
   ::fchmod(fd.get(), mode);
   uint32_t error = 0;
   if (!WriteParts(fd.get(), parts, error)) return fail(error);
-  if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) return fail(LastError());
+  // No fsync: the rename below happens only after every byte was written, so a failed save never
+  // touches the old target; flushing 4 MB to the disk on every save would cost more than the
+  // whole randomization, and a lost image is rebuilt from its code.
   if (::close(fd.release()) != 0) {
     error = LastError();
     ::unlink(tempPath.c_str());

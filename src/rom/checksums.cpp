@@ -1,6 +1,7 @@
 #include <array>
 
 #include "rom/crc32.h"
+#include "rom/crc32_clmul.h"
 #include "rom/quelm_core.h"
 
 namespace quelm {
@@ -8,10 +9,11 @@ namespace {
 
 constexpr uint32_t kCrcPolynomial = 0xEDB88320u;
 
-// Eight tables of 256 entries: table 0 is the byte-wise table; table k advances a byte k places
-// further, so eight bytes are folded per step with the same result as byte-wise processing.
+// Sixteen tables of 256 entries: table 0 is the byte-wise table; table k advances a byte k places
+// further, so sixteen bytes are folded per step with the same result as byte-wise processing.
+constexpr size_t kSlices = 16;
 struct CrcTables {
-  std::array<std::array<uint32_t, 256>, 8> t{};
+  std::array<std::array<uint32_t, 256>, kSlices> t{};
   constexpr CrcTables() {
     for (uint32_t n = 0; n < 256; ++n) {
       uint32_t c = n;
@@ -19,11 +21,15 @@ struct CrcTables {
       t[0][n] = c;
     }
     for (uint32_t n = 0; n < 256; ++n) {
-      for (size_t k = 1; k < 8; ++k) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+      for (size_t k = 1; k < kSlices; ++k) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
     }
   }
 };
 constexpr CrcTables kCrc{};
+
+inline uint32_t Load32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // The console header area with its checksum pair takes no part in the 16-bit sum.
 constexpr uint32_t kChecksumGapFirst = 0x7FB0;
@@ -31,23 +37,46 @@ constexpr uint32_t kChecksumGapLast = 0x7FDF;
 
 }  // namespace
 
+namespace {
+
+// Sixteen bytes per step through the tables, then byte by byte; `c` is the CRC register.
+uint32_t TableFold(uint32_t c, const uint8_t* p, size_t n) {
+  const auto& t = kCrc.t;
+  while (n >= kSlices) {
+    const uint32_t w0 = c ^ Load32(p);
+    const uint32_t w1 = Load32(p + 4);
+    const uint32_t w2 = Load32(p + 8);
+    const uint32_t w3 = Load32(p + 12);
+    c = t[15][w0 & 0xFF] ^ t[14][(w0 >> 8) & 0xFF] ^ t[13][(w0 >> 16) & 0xFF] ^ t[12][w0 >> 24] ^
+        t[11][w1 & 0xFF] ^ t[10][(w1 >> 8) & 0xFF] ^ t[9][(w1 >> 16) & 0xFF] ^ t[8][w1 >> 24] ^
+        t[7][w2 & 0xFF] ^ t[6][(w2 >> 8) & 0xFF] ^ t[5][(w2 >> 16) & 0xFF] ^ t[4][w2 >> 24] ^
+        t[3][w3 & 0xFF] ^ t[2][(w3 >> 8) & 0xFF] ^ t[1][(w3 >> 16) & 0xFF] ^ t[0][w3 >> 24];
+    p += kSlices;
+    n -= kSlices;
+  }
+  while (n--) c = (c >> 8) ^ t[0][(c ^ *p++) & 0xFF];
+  return c;
+}
+
+}  // namespace
+
+uint32_t Crc32UpdatePortable(uint32_t crc, std::span<const uint8_t> bytes) {
+  return ~TableFold(~crc, bytes.data(), bytes.size());
+}
+
 uint32_t Crc32Update(uint32_t crc, std::span<const uint8_t> bytes) {
   uint32_t c = ~crc;
   const uint8_t* p = bytes.data();
   size_t n = bytes.size();
-  const auto& t = kCrc.t;
-  while (n >= 8) {
-    const uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                             uint32_t(p[3]) << 24);
-    const uint32_t hi = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 |
-                        uint32_t(p[7]) << 24;
-    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-        t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
-    p += 8;
-    n -= 8;
+#if QUELM_HAVE_CLMUL_CRC
+  if (n >= 64 && ClmulCrcAvailable()) {
+    const size_t folded = n & ~size_t{15};
+    c = ClmulCrcFold(c, p, folded);
+    p += folded;
+    n -= folded;
   }
-  while (n--) c = (c >> 8) ^ t[0][(c ^ *p++) & 0xFF];
-  return ~c;
+#endif
+  return ~TableFold(c, p, n);
 }
 
 uint32_t QuelmCore::Crc32() const { return Crc32Update(0, Image()); }

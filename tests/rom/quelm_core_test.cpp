@@ -44,8 +44,8 @@ std::vector<uint8_t> MakeImage(const std::string& title, size_t size = 0x100000)
 }
 
 std::vector<uint8_t> WithCopierHeader(const std::vector<uint8_t>& image) {
-  std::vector<uint8_t> file(512, 0xAA);
-  file.insert(file.end(), image.begin(), image.end());
+  std::vector<uint8_t> file(512 + image.size(), 0xAA);
+  std::copy(image.begin(), image.end(), file.begin() + 512);
   return file;
 }
 
@@ -339,6 +339,33 @@ TEST(Checksums, Checksum16SkipsTheHeaderArea) {
   std::fill(wrap.begin(), wrap.begin() + 258, 0xFF);
   core.LoadFromBytes(wrap);
   EXPECT_EQ(core.Checksum16(), 254);  // 258 * 255 = 65790 wraps to 254
+}
+
+TEST(Checksums, Crc32MatchesZlibOnEveryLengthAndAlignment) {
+  std::vector<uint8_t> bytes(70000);
+  uint32_t x = 2463534242u;
+  for (auto& b : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = static_cast<uint8_t>(x);
+  }
+  std::vector<size_t> lengths;
+  for (size_t len = 0; len <= 300; ++len) lengths.push_back(len);
+  for (size_t len : {size_t{1023}, size_t{1024}, size_t{4097}, size_t{65536}, size_t{69990}})
+    lengths.push_back(len);
+  for (size_t offset : {size_t{0}, size_t{1}, size_t{3}, size_t{8}}) {
+    for (size_t len : lengths) {
+      const std::span<const uint8_t> part(bytes.data() + offset, len);
+      const uint32_t expected = crc32(0, part.data(), static_cast<uInt>(len));
+      ASSERT_EQ(Crc32Update(0, part), expected) << "offset " << offset << " length " << len;
+      ASSERT_EQ(Crc32UpdatePortable(0, part), expected) << "offset " << offset << " length " << len;
+    }
+  }
+  // Continuing an earlier result gives the CRC of the whole.
+  const std::span<const uint8_t> all(bytes);
+  EXPECT_EQ(Crc32Update(Crc32Update(0, all.first(777)), all.subspan(777)),
+            crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 TEST(Checksums, Crc32MatchesZlib) {
