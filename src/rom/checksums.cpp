@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "rom/crc32.h"
 #include "rom/crc32_clmul.h"
@@ -81,14 +83,37 @@ uint32_t Crc32Update(uint32_t crc, std::span<const uint8_t> bytes) {
 
 uint32_t QuelmCore::Crc32() const { return Crc32Update(0, Image()); }
 
+namespace {
+
+// Sum of bytes, eight at a time: the bytes go into four 16-bit lanes, which are emptied before
+// they can overflow (128 steps add at most 128 * 510 to a lane).
+uint64_t SumBytes(const uint8_t* p, size_t n) {
+  constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+  uint64_t total = 0;
+  while (n >= 8) {
+    const size_t steps = std::min<size_t>(n / 8, 128);
+    uint64_t lanes = 0;
+    for (size_t i = 0; i < steps; ++i) {
+      uint64_t v;
+      std::memcpy(&v, p + 8 * i, 8);
+      lanes += (v & kLowBytes) + ((v >> 8) & kLowBytes);
+    }
+    total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+    p += 8 * steps;
+    n -= 8 * steps;
+  }
+  while (n--) total += *p++;
+  return total;
+}
+
+}  // namespace
+
 uint16_t QuelmCore::Checksum16() const {
   const auto image = Image();
-  auto sumRange = [&](size_t from, size_t to) {
-    uint32_t sum = 0;
-    for (size_t i = from; i < to && i < image.size(); ++i) sum += image[i];
-    return sum;
-  };
-  const uint32_t sum = sumRange(0, kChecksumGapFirst) + sumRange(kChecksumGapLast + 1, image.size());
+  const size_t gapStart = std::min<size_t>(kChecksumGapFirst, image.size());
+  const size_t gapEnd = std::min<size_t>(kChecksumGapLast + 1, image.size());
+  const uint64_t sum =
+      SumBytes(image.data(), gapStart) + SumBytes(image.data() + gapEnd, image.size() - gapEnd);
   return static_cast<uint16_t>(sum);
 }
 

@@ -140,8 +140,10 @@ bool RelocateObjectLists(QuelmCore& core) {
 void BuildCollisionTables(QuelmCore& core) {
   std::array<uint8_t, kTilesPerStage> classes{};
   for (uint32_t s = 0; s < core.stageCount; ++s) {
+    // The same classes CollisionClass gives on the unexpanded image, with the thresholds read once.
+    const auto thresholds = core.CollisionThresholds(s);
     for (uint32_t t = 0; t < kTilesPerStage; ++t) {
-      classes[t] = static_cast<uint8_t>((core.CollisionClass(t, s) - 200) / 2);
+      classes[t] = static_cast<uint8_t>((QuelmCore::ClassFromThresholds(t, thresholds) - 200) / 2);
     }
     core.WriteBytes(kClassTables + kTilesPerStage * s, classes);
   }

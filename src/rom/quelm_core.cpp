@@ -188,14 +188,23 @@ uint16_t QuelmCore::CollisionClass(uint32_t tile, uint32_t stage) const {
   if (expanded) {
     return static_cast<uint16_t>(200 + 2 * Read8(kClassTables + stage * 1024 + tile));
   }
+  return ClassFromThresholds(tile, CollisionThresholds(stage));
+}
+
+QuelmCore::CollisionThresholdTable QuelmCore::CollisionThresholds(uint32_t stage) const {
   const uint32_t p = Read16(kThresholdPointers + 2 * stage);
   const uint32_t table = LoRomToOffset(0x850000u | p);
-  auto w = [&](uint32_t k) { return static_cast<uint32_t>(Read16(table + 2 * k)); };
-  if (tile < w(0)) return 200;
-  if (tile >= w(14)) return 228;
+  CollisionThresholdTable w{};
+  for (uint32_t k = 0; k < w.size(); ++k) w[k] = Read16(table + 2 * k);
+  return w;
+}
+
+uint16_t QuelmCore::ClassFromThresholds(uint32_t tile, const CollisionThresholdTable& w) {
+  if (tile < w[0]) return 200;
+  if (tile >= w[14]) return 228;
   // W[1] takes no part: tiles from W[0] up to W[2] - 1 are class 202.
   for (uint32_t k = 2; k <= 14; ++k) {
-    if (tile < w(k)) return static_cast<uint16_t>(198 + 2 * k);
+    if (tile < w[k]) return static_cast<uint16_t>(198 + 2 * k);
   }
   return 228;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -73,6 +74,11 @@ class QuelmCore : public SNESCore {
 
   // Collision class code 200..228 of a tile (block index) of a stage.
   uint16_t CollisionClass(uint32_t tile, uint32_t stage) const;
+  // The fifteen threshold words W[0]..W[14] of a stage (unexpanded images), and the class they
+  // give a tile; CollisionClass is built on these two.
+  using CollisionThresholdTable = std::array<uint16_t, 15>;
+  CollisionThresholdTable CollisionThresholds(uint32_t stage) const;
+  static uint16_t ClassFromThresholds(uint32_t tile, const CollisionThresholdTable& w);
 
   // Image offsets of the per-stage table entries (the tables Expand builds). No bound is checked
   // on the index, as in the game: an index past the record reaches the next stage's record.

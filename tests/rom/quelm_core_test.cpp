@@ -335,6 +335,20 @@ TEST(Checksums, Checksum16SkipsTheHeaderArea) {
     core.LoadFromBytes(bytes);
     EXPECT_EQ(core.Checksum16(), c.expected) << std::hex << c.offset;
   }
+  // A long image of varied bytes, against a plain byte loop.
+  std::vector<uint8_t> varied(0x40005);
+  for (size_t i = 0; i < varied.size(); ++i) varied[i] = static_cast<uint8_t>(i * 37 + (i >> 9));
+  varied[0x7FDC] = 0xFF;
+  varied[0x7FDD] = 0xFF;
+  varied[0x7FDE] = 0;
+  varied[0x7FDF] = 0;
+  uint32_t expected = 0;
+  for (size_t i = 0; i < varied.size(); ++i) {
+    if (i < 0x7FB0 || i > 0x7FDF) expected += varied[i];
+  }
+  core.LoadFromBytes(varied);
+  EXPECT_EQ(core.Checksum16(), static_cast<uint16_t>(expected));
+
   auto wrap = plain;
   std::fill(wrap.begin(), wrap.begin() + 258, 0xFF);
   core.LoadFromBytes(wrap);
