@@ -64,7 +64,9 @@ TEST_F(ItemGfxTest, PicturesFollowThePermutation) {
       if (perm[p] != p) put(kFirstTiles[p] + 2, Picture(before, kFirstTiles[perm[p]]));
     }
     EXPECT_EQ(after, expected) << "seed " << seed;
-    if (seed == identity) EXPECT_EQ(after, before);
+    if (seed == identity) {
+      EXPECT_EQ(after, before);
+    }
     if (seed == moved) {
       EXPECT_EQ(Picture(after, 12), Picture(before, kFirstTiles[perm[2]]));
       EXPECT_EQ(Picture(after, 38), Picture(before, 38));
