@@ -24,6 +24,11 @@ constexpr uint8_t kRawCopyCommand = 0x80;
 // Back-reference slots in front of an unpacked block, nearest first.
 constexpr uint32_t kBackReferenceSlots[] = {4, 8, 12};
 constexpr uint32_t kEmptySlot = 0xFFFFFF;
+// Decoding work the pass may spend in all, counted as packed plus unpacked bytes. A real image
+// decodes each block about once and fills at most the 3 MB of new space; a damaged or hostile
+// image can name thousands of blocks that never fit, each decoded again at every mention, which
+// would keep a run busy for minutes. Past this the image is refused.
+constexpr uint64_t kDecodeBudget = uint64_t{64} << 20;
 
 bool OwnCopyStage(uint32_t stage) {
   return std::find(std::begin(kOwnCopyStages), std::end(kOwnCopyStages), stage) !=
@@ -59,7 +64,7 @@ class UnpackPass {
 
   bool UnpackList(const ListRef& list);
   Next UnpackEntry(const ListRef& list, const ListEntry& entry);
-  DecompressResult DecodeBlock(uint32_t source, std::span<uint8_t> output) const;
+  DecompressResult DecodeBlock(uint32_t source, std::span<uint8_t> output);
   void RecordBackReference(uint32_t blockPos, uint32_t sourceField);
   void AlignPos();
   uint32_t WriteBlock(uint32_t length, uint32_t sourceField);
@@ -68,6 +73,7 @@ class UnpackPass {
   uint32_t pos_;
   std::vector<uint8_t> scratch_;  // zero except for [0, dirty_)
   uint32_t dirty_ = 0;
+  uint64_t decodeWork_ = 0;  // see kDecodeBudget
   // B: data address of a packed block (its length word + 2) -> address of its unpacked copy.
   std::unordered_map<uint32_t, uint32_t> copies_;
   // C: per stage, region base -> address of the stage's copy of that region.
@@ -168,12 +174,15 @@ UnpackPass::Next UnpackPass::UnpackEntry(const ListRef& list, const ListEntry& e
   return Next::kListRule;
 }
 
-DecompressResult UnpackPass::DecodeBlock(uint32_t source, std::span<uint8_t> output) const {
+DecompressResult UnpackPass::DecodeBlock(uint32_t source, std::span<uint8_t> output) {
   const uint32_t lengthAt = LoRomToOffset(source);
-  if (!core_.InImage(lengthAt, 2)) return {false, 0};
+  if (!core_.InImage(lengthAt, 2) || decodeWork_ >= kDecodeBudget) return {false, 0};
   const uint16_t n = core_.Read16(lengthAt);
   const std::span<const uint8_t> image(core_.ImageData(), core_.ImageCapacity());
-  return Decompress(image, output, LoRomToOffset((source + 2) & 0xFFFFFF), n);
+  const DecompressResult result =
+      Decompress(image, output, LoRomToOffset((source + 2) & 0xFFFFFF), n);
+  decodeWork_ += n + uint64_t{result.produced};
+  return result;
 }
 
 void UnpackPass::RecordBackReference(uint32_t blockPos, uint32_t sourceField) {

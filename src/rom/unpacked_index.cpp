@@ -13,12 +13,17 @@ namespace {
 constexpr uint32_t kScratchSize = 0x10000;  // 64 KB
 constexpr uint8_t kRawCopyCommand = 0x80;
 constexpr uint32_t kSingleEntryKindByte = 2;  // lists of this kind byte are indexed by one entry
+// Decoding work the rebuild may spend in all, counted as packed plus unpacked bytes. An expanded
+// image holds raw blocks, measured without decoding; a damaged or hostile one can name a large
+// packed block from thousands of list entries, which would keep a run busy for hours. Past this
+// no further packed block is indexed.
+constexpr uint64_t kDecodeBudget = uint64_t{64} << 20;
 
 // Unpacked size of the block whose length word is at SNES address `source`; false when the block
 // is damaged. A block of one raw-copy command (as the expansion writes them) is measured without
 // copying its bytes: it unpacks to exactly its length less 3.
 bool MeasureBlock(const QuelmCore& core, uint32_t source, std::vector<uint8_t>& scratch,
-                  uint32_t& produced) {
+                  uint32_t& produced, uint64_t& decodeWork) {
   const uint32_t lengthAt = LoRomToOffset(source);
   if (!core.InImage(lengthAt, 2)) return false;
   const uint16_t n = core.Read16(lengthAt);
@@ -27,13 +32,16 @@ bool MeasureBlock(const QuelmCore& core, uint32_t source, std::vector<uint8_t>& 
     produced = n - 3u;
     return true;
   }
+  if (decodeWork >= kDecodeBudget) return false;
   const std::span<const uint8_t> image(core.ImageData(), core.ImageCapacity());
   const DecompressResult result = Decompress(image, scratch, start, n);
+  decodeWork += n + uint64_t{result.produced};
   produced = result.produced;
   return result.ok;
 }
 
-void IndexList(QuelmCore& core, uint32_t key, uint32_t address, std::vector<uint8_t>& scratch) {
+void IndexList(QuelmCore& core, uint32_t key, uint32_t address, std::vector<uint8_t>& scratch,
+               uint64_t& decodeWork) {
   if ((address & 0xFFFF) == 0xFFFF) return;
   const uint32_t at = LoRomToOffset(address);
   if (!core.InImage(at, 2)) return;
@@ -50,7 +58,7 @@ void IndexList(QuelmCore& core, uint32_t key, uint32_t address, std::vector<uint
     const uint32_t source = core.Read24(e + destSize);
     uint32_t produced = 0;
     // A damaged block is left out of the index; an empty one (the merged blocks) too.
-    if (MeasureBlock(core, source, scratch, produced) && produced > 0) {
+    if (MeasureBlock(core, source, scratch, produced, decodeWork) && produced > 0) {
       // +1 skips the raw-copy command in front of the raw bytes.
       core.unpackedIndex[key][destination] = {LoRomToOffset((source + 2) & 0xFFFFFF) + 1, produced};
     }
@@ -66,12 +74,15 @@ void QuelmCore::RebuildUnpackedIndex() {
   // Only the main game's list addresses are known.
   if (!HasImage() || variant != 0) return;
   std::vector<uint8_t> scratch(kScratchSize);
+  uint64_t decodeWork = 0;
   for (uint32_t s = 0; s < stageCount; ++s) {
-    for (uint32_t address : expand::StageListAddresses(*this, s)) IndexList(*this, s, address, scratch);
+    for (uint32_t address : expand::StageListAddresses(*this, s)) {
+      IndexList(*this, s, address, scratch, decodeWork);
+    }
   }
   // The shared list goes under the key one past the last stage.
   const uint32_t shared = isJapanese ? expand::kIndexedSharedListJapanese : expand::kIndexedSharedList;
-  IndexList(*this, stageCount, shared, scratch);
+  IndexList(*this, stageCount, shared, scratch, decodeWork);
 }
 
 }  // namespace quelm

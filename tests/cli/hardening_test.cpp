@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/costly_images.h"
 #include "randomizer/code.h"
 #include "randomizer/run.h"
 #include "rom/quelm_core.h"
@@ -536,10 +537,17 @@ TEST_F(HardeningTest, DamagedStructuresGiveARefusalOrACompletedRun) {
       {"load-list tables pointing at the end of their bank", ListTablesAtTheBankEnd, false},
       {"object lists without terminator", ObjectListsWithoutTerminator, false},
       {"object list pointers at the end of their bank", ObjectPointersAtTheBankEnd, false},
+      // Decoding work is limited: such lists would otherwise keep the run busy for minutes.
+      {"load lists naming a thousand packed blocks that never fit",
+       [] { return testing_support::ManyLargeBlocks(1000); }, false},
+      // An image taken as expanded is used as it is; its index stops decoding in time.
+      {"expanded image naming one packed block thousands of times",
+       testing_support::ExpandedImageNamingOneBlockThousandsOfTimes, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> image = c.make();
+    ASSERT_FALSE(image.empty());
     ASSERT_NE(image, CleanImage());
     const fs::path rom = Put("damaged.smc", image);
     Watch(rom);
