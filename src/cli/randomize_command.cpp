@@ -177,8 +177,12 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
         << "; choose another output path with -o.\n";
     return kExitUsage;
   }
-  if (!core.WriteImage(target)) return kExitNoImage;  // the file error is already shown
+  if (!args.spoilerPath.empty() && SameFile(args.spoilerPath, target)) {
+    err << "Refusing to write the spoiler report over the randomized image " << target << ".\n";
+    return kExitUsage;
+  }
 
+  // The report goes first: when it cannot be written, the run fails before any image is saved.
   if (!args.spoilerPath.empty()) {
     const std::string text = result.spoiler.ToText();
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
@@ -189,6 +193,7 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
       return kExitNoImage;
     }
   }
+  if (!core.WriteImage(target)) return kExitNoImage;  // the file error is already shown
 
   if (args.json) {
     nlohmann::json j{

@@ -717,6 +717,30 @@ TEST_F(WriteFailureTest, SourceRomIsNeverATarget) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.smc"));
 }
 
+TEST_F(WriteFailureTest, SpoilerThatCannotBeWrittenSavesNoImage) {
+  const std::set<std::string> before = Listing(dir_);
+  const Outcome o = Run({"randomize", source_.string(), "--seed", "77", "-o", "out.smc",
+                         "--spoiler", "missing/spoiler.txt"});
+  EXPECT_EQ(o.exitCode, 1) << Describe(o);
+  EXPECT_EQ(o.err, kInvalidPath) << Describe(o);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(Listing(dir_), before) << "left behind: " << Join(Listing(dir_));
+}
+
+TEST_F(WriteFailureTest, SpoilerIsNeverWrittenOverTheImage) {
+  const fs::path target = PreviousTarget("out.smc");
+  const std::set<std::string> before = Listing(dir_);
+  for (const std::string& spoiler : {std::string("out.smc"), target.string()}) {
+    const Outcome o = Run({"randomize", source_.string(), "--seed", "77", "-o", "out.smc",
+                           "--spoiler", spoiler});
+    EXPECT_EQ(o.exitCode, 2) << Describe(o);
+    EXPECT_NE(o.err.find("Refusing to write the spoiler report over the randomized image"),
+              std::string::npos)
+        << o.err;
+  }
+  EXPECT_EQ(Listing(dir_), before);
+}
+
 // --- The status "Error" --------------------------------------------------------------------------
 
 TEST_F(HardeningTest, StageOrderErrorStillWritesTheImage) {
