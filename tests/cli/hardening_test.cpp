@@ -452,6 +452,9 @@ TEST_F(BadRomTest, FilesThatAreNoCleanImageAreRefusedWithAMessage) {
          return t.dir_ / "loop.smc";
        },
        1, kInvalidPath},
+      {"file name longer than the system allows",
+       [](HardeningTest& t) { return t.dir_ / (std::string(300, 'q') + ".smc"); }, 1,
+       "Error: Invalid filename.\n"},
       {"empty file", file("empty.smc", [] { return std::vector<uint8_t>(); }), 1,
        kOpenOrExpandFailed},
       {"100 bytes", file("tiny.smc", [] { return std::vector<uint8_t>(100, 0x5A); }), 1,
@@ -577,6 +580,37 @@ TEST_F(HardeningTest, DamagedStructuresGiveARefusalOrACompletedRun) {
   }
 }
 
+// The info command reads and expands the same way, on the copy in memory only.
+TEST_F(HardeningTest, InfoOnHostileFiles) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.smc").c_str(), 0666), 0);
+  const fs::path huge = Put("huge.smc", CleanImage());
+  fs::resize_file(huge, 64u * 1024 * 1024);
+  const fs::path costly = Put("costly.smc", testing_support::ManyLargeBlocks(1000));
+  const fs::path tiny = Put("tiny.smc", std::vector<uint8_t>(100, 0x5A));
+  for (const fs::path& p : {huge, costly, tiny}) Watch(p);
+  struct Case {
+    fs::path file;
+    std::string err;
+  };
+  const Case cases[] = {
+      {dir_ / "pipe.smc", kAccessDenied},
+      {huge, "QuelmRandomizer: Wrong ROM. Please open Quelm (US/JP) ROM.\n"},
+      {tiny, "QuelmRandomizer: Wrong ROM. Please open Quelm (US/JP) ROM.\n"},
+      {costly, kOpenOrExpandFailed},
+  };
+  const std::set<std::string> before = Listing(dir_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    const Outcome o = Run({"info", c.file.string()});
+    EXPECT_EQ(o.exitCode, 1) << Describe(o);
+    EXPECT_EQ(o.err, c.err) << Describe(o);
+    if (c.err != kAccessDenied) {
+      EXPECT_NE(o.out.find("Can be randomized: no\n"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(Listing(dir_), before);
+}
+
 // --- Seeds and codes ---------------------------------------------------------------------------
 
 TEST_F(HardeningTest, NineCharacterSeedWarnsAndTheClockGivesTheSeed) {
@@ -661,6 +695,10 @@ class WriteFailureTest : public HardeningTest {
 TEST_F(WriteFailureTest, MissingFolderIsAnInvalidPath) {
   CheckFailedSave((dir_ / "no" / "such" / "out.smc").string(), kInvalidPath);
   CheckFailedSave("missing/out.smc", kInvalidPath);
+}
+
+TEST_F(WriteFailureTest, OverlongFileNameIsAnInvalidFilename) {
+  CheckFailedSave(std::string(300, 'q') + ".smc", "Error: Invalid filename.\n");
 }
 
 TEST_F(WriteFailureTest, FolderAsTargetIsRefused) {
