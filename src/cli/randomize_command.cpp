@@ -90,12 +90,6 @@ nlohmann::json SpoilerJson(const SpoilerReport& report) {
   return sections;
 }
 
-std::string Seed8(uint32_t seed) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", seed);
-  return text;
-}
-
 }  // namespace
 
 CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
@@ -198,7 +192,7 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   if (args.json) {
     nlohmann::json j{
         {"code", result.code},
-        {"seed", Seed8(result.seed)},
+        {"seed", SeedText(result.seed)},
         {"checksum16", result.checksum16},
         {"crc32", result.crc32},
         {"checksumLine", result.checksumLine},

@@ -42,16 +42,20 @@ std::string_view NameAt(const std::array<std::string_view, N>& names, int index)
 
 }  // namespace
 
+std::string SeedText(uint32_t seed) {
+  char seedHex[9];
+  std::snprintf(seedHex, sizeof seedHex, "%08x", seed);
+  return seedHex;
+}
+
 std::string BuildCode(uint32_t seed, int difficultyIndex, int randomModeIndex,
                       std::span<const uint8_t, kSettingCount> checks) {
   std::optional<std::string> version = GetProductVersion();
   if (!version) return std::string(kInvalidCode);
 
-  char seedHex[9];
-  std::snprintf(seedHex, sizeof seedHex, "%08x", seed);
   std::string code = *version;
   code += '-';
-  code += seedHex;
+  code += SeedText(seed);
   code += '-';
   code += NameAt(kDifficultyNames, difficultyIndex);
   code += '-';

@@ -19,6 +19,9 @@ constexpr std::string_view kInvalidCode = "invalid";
 std::string BuildCode(uint32_t seed, int difficultyIndex, int randomModeIndex,
                       std::span<const uint8_t, kSettingCount> checks);
 
+// A seed as the code writes it: eight lower-case hexadecimal digits.
+std::string SeedText(uint32_t seed);
+
 // What an accepted code carries back to the form.
 struct ParsedCode {
   std::string seedText;  // field 2 unchanged; it is not checked as a seed

@@ -102,16 +102,10 @@ std::string HexLower(uint32_t value) {
   return text;
 }
 
-std::string Seed8(uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", value);
-  return text;
-}
-
 void WriteRunSection(SpoilerReport& report, const RunResult& result, const RunContext& ctx,
                      int randomModeIndex) {
   report.Section("Run");
-  report.Line("Seed: " + Seed8(result.seed));
+  report.Line("Seed: " + SeedText(result.seed));
   report.Line("Code: " + result.code);
   report.Line("Difficulty: " + std::string(ctx.DifficultyName()));
   const bool named =
