@@ -31,6 +31,14 @@ void FixStage23Floor(RunContext& ctx) {
   ctx.core.SetLayoutBlock(6, 2, 0, 2, 7);
 }
 
+void ScaleDamageWord(RunContext& ctx, uint32_t offset, double factor, const std::string& label) {
+  const uint16_t before = ctx.core.Read16(offset);
+  const uint16_t after = ScaleUnsignedWord(before, factor);
+  ctx.core.Write16(offset, after);
+  ctx.spoiler.Line(label + ": damage " + std::to_string(before) + " -> " + std::to_string(after) +
+                   " (x" + Factor(factor) + ")");
+}
+
 std::string Hex(uint32_t value, int digits) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, static_cast<unsigned>(value));

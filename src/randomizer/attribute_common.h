@@ -23,6 +23,10 @@ uint16_t ScaleUnsignedWord(uint16_t w, double f);
 // w (signed 16-bit) times k in single precision, truncated toward zero, low 16 bits.
 uint16_t ScaleSignedWordSingle(uint16_t w, float k);
 
+// The damage word at `offset` becomes ScaleUnsignedWord(word, factor); the spoiler records it as
+// "<label>: damage <before> -> <after> (x<factor>)".
+void ScaleDamageWord(RunContext& ctx, uint32_t offset, double factor, const std::string& label);
+
 // Speed and gravity both open a gap in stage 23's floor: two layout blocks of screen (6, 2).
 void FixStage23Floor(RunContext& ctx);
 

@@ -23,12 +23,8 @@ void ItemDamagePass(RunContext& ctx) {
   ctx.spoiler.Section("Item damage");
   for (uint32_t i = 0; i < kItemDamageCount; ++i) {
     const double factor = ctx.rng.Real(low, high);
-    const uint32_t offset = LoRomToOffset(kItemDamageTable) + 2 * i;
-    const uint16_t before = ctx.core.Read16(offset);
-    const uint16_t after = attr::ScaleUnsignedWord(before, factor);
-    ctx.core.Write16(offset, after);
-    ctx.spoiler.Line("Item entry " + std::to_string(i + 1) + ": damage " + std::to_string(before) +
-                     " -> " + std::to_string(after) + " (x" + attr::Factor(factor) + ")");
+    attr::ScaleDamageWord(ctx, LoRomToOffset(kItemDamageTable) + 2 * i, factor,
+                          "Item entry " + std::to_string(i + 1));
   }
 }
 

@@ -61,13 +61,8 @@ void WhipDamagePass(RunContext& ctx) {
     const double lo = extra + low;
     const double hi = extra + high;
     const double factor = ctx.rng.Real(lo, hi);
-    const uint32_t offset = LoRomToOffset(kWhipDamageTable) + 2 * i;
-    const uint16_t before = ctx.core.Read16(offset);
-    const uint16_t after = attr::ScaleUnsignedWord(before, factor);
-    ctx.core.Write16(offset, after);
-    ctx.spoiler.Line("Whip entry " + std::to_string(i + 1) + ": damage " +
-                     std::to_string(before) + " -> " + std::to_string(after) + " (x" +
-                     attr::Factor(factor) + ")");
+    attr::ScaleDamageWord(ctx, LoRomToOffset(kWhipDamageTable) + 2 * i, factor,
+                          "Whip entry " + std::to_string(i + 1));
   }
 }
 
