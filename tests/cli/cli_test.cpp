@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_test_support.h"
 #include "randomizer/code.h"
 #include "randomizer/run.h"
 #include "sample_rom/sample_rom.h"
@@ -24,36 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Binary() {
-  if (const char* dir = std::getenv("QUELM_BUILD_DIR")) {
-    fs::path p = fs::path(dir) / "src" / "cli" / "quelm-randomizer";
-    if (fs::exists(p)) return p.string();
-  }
-  return QUELM_RANDOMIZER_BINARY;
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using namespace cli_test;
 
 struct CliResult {
   int exitCode = -1;

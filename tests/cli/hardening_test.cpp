@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "../support/costly_images.h"
+#include "cli_test_support.h"
 #include "randomizer/code.h"
 #include "randomizer/run.h"
 #include "rom/quelm_core.h"
@@ -63,40 +64,11 @@ constexpr uint32_t kLinkRecords = 0x104000;         // SNES 0xA0C000, 16 bytes p
 constexpr uint32_t kCodeTextEnd = 0x107FB0;
 static_assert(OffsetToLoRom(kLinkRecords) == 0xA0C000);
 
-std::string Binary() {
-  if (const char* dir = std::getenv("QUELM_BUILD_DIR")) {
-    fs::path p = fs::path(dir) / "src" / "cli" / "quelm-randomizer";
-    if (fs::exists(p)) return p.string();
-  }
-  return QUELM_RANDOMIZER_BINARY;
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using namespace cli_test;
 
 void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // The names in a folder, to show that a run left no file behind.
