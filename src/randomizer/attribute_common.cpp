@@ -31,6 +31,10 @@ void FixStage23Floor(RunContext& ctx) {
   ctx.core.SetLayoutBlock(6, 2, 0, 2, 7);
 }
 
+void PutWord(QuelmCore& core, uint32_t address, uint32_t value) {
+  core.Write16(LoRomToOffset(address), static_cast<uint16_t>(value));
+}
+
 void ScaleDamageWord(RunContext& ctx, uint32_t offset, double factor, const std::string& label) {
   const uint16_t before = ctx.core.Read16(offset);
   const uint16_t after = ScaleUnsignedWord(before, factor);

@@ -18,6 +18,9 @@ T ByDifficulty(const std::array<T, 4>& column, const RunContext& ctx) {
   return column[static_cast<size_t>(DifficultyColumn(ctx.DifficultyName()))];
 }
 
+// Writes the low 16 bits of `value` at a SNES address.
+void PutWord(QuelmCore& core, uint32_t address, uint32_t value);
+
 // w (unsigned) times f in double precision, truncated toward zero, low 16 bits.
 uint16_t ScaleUnsignedWord(uint16_t w, double f);
 // w (signed 16-bit) times k in single precision, truncated toward zero, low 16 bits.

@@ -35,10 +35,6 @@ static_assert(LoRomToOffset(kScaledB) + 2 * (kScaledCount - 1) == 0xD265);
 constexpr double kScaleLow = 1.5;
 constexpr double kScaleHigh = 3.0;
 
-void Put(QuelmCore& core, uint32_t address, uint32_t value) {
-  core.Write16(LoRomToOffset(address), static_cast<uint16_t>(value));
-}
-
 }  // namespace
 
 void BossSpeedPass(RunContext& ctx) {
@@ -47,38 +43,38 @@ void BossSpeedPass(RunContext& ctx) {
   ctx.spoiler.Section("Boss speed");
 
   const uint32_t a = static_cast<uint32_t>(rng.Int(5, 7));
-  Put(core, kStepOneLow, 0x8000 - 0x1000 * a);
-  Put(core, kStepOneHigh, 0x8000 + 0x1000 * a);
+  attr::PutWord(core, kStepOneLow, 0x8000 - 0x1000 * a);
+  attr::PutWord(core, kStepOneHigh, 0x8000 + 0x1000 * a);
 
   const uint32_t b = static_cast<uint32_t>(rng.Int(1, 2));
-  for (uint32_t address : kStepTwoUp) Put(core, address, b + 1);
-  for (uint32_t address : kStepTwoDown) Put(core, address, 0xFFFF - b);
+  for (uint32_t address : kStepTwoUp) attr::PutWord(core, address, b + 1);
+  for (uint32_t address : kStepTwoDown) attr::PutWord(core, address, 0xFFFF - b);
 
   const uint32_t c = static_cast<uint32_t>(rng.Int(128, 160));
-  Put(core, kStepThree, c);
+  attr::PutWord(core, kStepThree, c);
   const uint32_t d = static_cast<uint32_t>(rng.Int(160, 192));
-  Put(core, kStepFour, d);
+  attr::PutWord(core, kStepFour, d);
 
-  Put(core, kFixedDown, 0xFFFC);
-  Put(core, kFixedUp, 4);
+  attr::PutWord(core, kFixedDown, 0xFFFC);
+  attr::PutWord(core, kFixedUp, 4);
 
   const uint32_t e = static_cast<uint32_t>(rng.Int(4, 5));
-  Put(core, kStepSix, (0x1000 * e - 0x6000) & 0xFFFF);
+  attr::PutWord(core, kStepSix, (0x1000 * e - 0x6000) & 0xFFFF);
   const uint32_t f = static_cast<uint32_t>(rng.Int(4, 7));
-  Put(core, kStepSeven, 0x1000 * f);
+  attr::PutWord(core, kStepSeven, 0x1000 * f);
   const uint32_t g = static_cast<uint32_t>(rng.Int(8, 10));
-  for (uint32_t address : kStepEight) Put(core, address, 0x100 * g);
+  for (uint32_t address : kStepEight) attr::PutWord(core, address, 0x100 * g);
   const uint32_t h = static_cast<uint32_t>(rng.Int(4, 8));
-  Put(core, kStepNine, 0x1000 * h);
+  attr::PutWord(core, kStepNine, 0x1000 * h);
   const uint32_t k = static_cast<uint32_t>(rng.Int(128, 256));
-  Put(core, kStepTen, k);
+  attr::PutWord(core, kStepTen, k);
   const uint32_t m = static_cast<uint32_t>(rng.Int(4096, 8192));
-  for (uint32_t address : kStepEleven) Put(core, address, m);
+  for (uint32_t address : kStepEleven) attr::PutWord(core, address, m);
   const uint32_t n = static_cast<uint32_t>(rng.Int(2048, 3584));
-  for (uint32_t address : kStepTwelve) Put(core, address, n);
+  for (uint32_t address : kStepTwelve) attr::PutWord(core, address, n);
   const uint32_t p = static_cast<uint32_t>(rng.Int(3, 5));
-  Put(core, kStepThirteenDown, 0xFFFF - p);
-  Put(core, kStepThirteenUp, p);
+  attr::PutWord(core, kStepThirteenDown, 0xFFFF - p);
+  attr::PutWord(core, kStepThirteenUp, p);
 
   ctx.spoiler.Line("Speed pair: " + attr::Hex(0x8000 - 0x1000 * a) + " and " +
                    attr::Hex(0x8000 + 0x1000 * a));

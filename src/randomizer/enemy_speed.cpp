@@ -27,10 +27,6 @@ constexpr uint32_t kFifthLimit = 0x82C4C9;  // 0x144C9
 constexpr uint32_t kFifthStep = 0x82C4D0;   // 0x144D0
 static_assert(LoRomToOffset(kFifthStep) == 0x144D0);
 
-void Put(QuelmCore& core, uint32_t address, uint32_t value) {
-  core.Write16(LoRomToOffset(address), static_cast<uint16_t>(value));
-}
-
 }  // namespace
 
 void EnemySpeedPass(RunContext& ctx) {
@@ -39,36 +35,36 @@ void EnemySpeedPass(RunContext& ctx) {
   ctx.spoiler.Section("Enemy speed");
 
   const uint32_t e = static_cast<uint32_t>(rng.Int(0, 4));
-  Put(core, kFirstUp, 0x1000 * e);
-  Put(core, kFirstDown, 0xFFFF - 0x1000 * e);
+  attr::PutWord(core, kFirstUp, 0x1000 * e);
+  attr::PutWord(core, kFirstDown, 0xFFFF - 0x1000 * e);
   ctx.spoiler.Line("Speed group 1: " + attr::Hex(0x1000 * e));
 
   const uint32_t l = static_cast<uint32_t>(rng.Int(0, 1));
-  Put(core, kSecondUp, l);
-  Put(core, kSecondDown, 0xFFFF - l);
+  attr::PutWord(core, kSecondUp, l);
+  attr::PutWord(core, kSecondDown, 0xFFFF - l);
   ctx.spoiler.Line("Speed group 2: " + std::to_string(l));
 
   const uint32_t y = static_cast<uint32_t>(rng.Int(0, 3));
   const uint32_t third = 0x3000 + 0x1000 * y;
-  Put(core, kThirdFraction, third);
-  Put(core, kThirdWhole, 1);
-  Put(core, kThirdInvertedFraction, 0xFFFF - third);
-  Put(core, kThirdInvertedWhole, 0xFFFE);
+  attr::PutWord(core, kThirdFraction, third);
+  attr::PutWord(core, kThirdWhole, 1);
+  attr::PutWord(core, kThirdInvertedFraction, 0xFFFF - third);
+  attr::PutWord(core, kThirdInvertedWhole, 0xFFFE);
   ctx.spoiler.Line("Speed group 3: 1 + " + attr::Hex(third) + "/0x8000");
 
   const uint32_t z = static_cast<uint32_t>(rng.Int(2, 5));
   const uint32_t fourth = 0x4000 + 0x1000 * z;
-  Put(core, kFourthFraction, fourth % 0x8000);
-  Put(core, kFourthWhole, 3 + fourth / 0x8000);
+  attr::PutWord(core, kFourthFraction, fourth % 0x8000);
+  attr::PutWord(core, kFourthWhole, 3 + fourth / 0x8000);
   ctx.spoiler.Line("Speed group 4: " + std::to_string(3 + fourth / 0x8000) + " + " +
                    attr::Hex(fourth % 0x8000) + "/0x8000");
 
   for (uint32_t address : kNopBytes) core.Write8(LoRomToOffset(address), kNop);
 
   const int32_t q = rng.Int(-5, -2);
-  Put(core, kFifthLimit, static_cast<uint32_t>(0x120 + q));
+  attr::PutWord(core, kFifthLimit, static_cast<uint32_t>(0x120 + q));
   const uint32_t t = static_cast<uint32_t>(rng.Int(0, 3));
-  Put(core, kFifthStep, 0x20 + t);
+  attr::PutWord(core, kFifthStep, 0x20 + t);
   ctx.spoiler.Line("Speed group 5: limit " + attr::Hex(static_cast<uint32_t>(0x120 + q)) + ", step " +
                    attr::Hex(0x20 + t, 2));
 }

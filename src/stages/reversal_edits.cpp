@@ -166,12 +166,7 @@ void EditStage12(QuelmCore& core, RandomSource&) {
 
 void EditStage14(QuelmCore& core, RandomSource&) {
   LoadStageNumber(core, 14);
-  if (const StageObject* source = ObjectAt(core, 17)) {
-    StageObject copy = *source;
-    copy.x = 0x0348;
-    copy.y = 0x0058;
-    core.InsertObject(17, copy);
-  }
+  InsertMovedCopy(core, 17, 17, 0x0348, 0x0058);
   SortAndStore(core);
   SetLayoutBlocks(core, kStage14Blocks);
 }

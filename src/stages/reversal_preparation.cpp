@@ -26,12 +26,7 @@ constexpr std::array<EntranceWord, 8> kStage29EndEntrance{{{0, 0x018A},
 // Stage 14: a second door near the start, with its own parameter record.
 void PrepareStage14(QuelmCore& core) {
   LoadStageNumber(core, 14);
-  if (const StageObject* source = ObjectAt(core, 20)) {
-    StageObject copy = *source;
-    copy.x = 0x0018;
-    copy.y = 0x0080;
-    core.InsertObject(1, copy);
-  }
+  InsertMovedCopy(core, 20, 1, 0x0018, 0x0080);
   core.SortObjects();
   if (StageObject* door = ObjectAt(core, 2)) door->param = 22;
   core.StoreObjects();
@@ -40,12 +35,7 @@ void PrepareStage14(QuelmCore& core) {
 
 void PrepareStage27(QuelmCore& core) {
   LoadStageNumber(core, 27);
-  if (const StageObject* source = ObjectAt(core, 23)) {
-    StageObject copy = *source;
-    copy.x = 0x008C;
-    copy.y = 0x005C;
-    core.InsertObject(20, copy);
-  }
+  InsertMovedCopy(core, 23, 20, 0x008C, 0x005C);
   core.SortObjects();
   if (StageObject* object = ObjectAt(core, 3)) object->extra = 22;
   core.StoreObjects();

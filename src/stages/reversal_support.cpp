@@ -15,6 +15,15 @@ StageObject* ObjectAt(QuelmCore& core, size_t n) {
   return n < core.objects.size() ? &core.objects[n] : nullptr;
 }
 
+void InsertMovedCopy(QuelmCore& core, size_t from, uint32_t at, uint16_t x, uint16_t y) {
+  const StageObject* source = ObjectAt(core, from);
+  if (!source) return;
+  StageObject copy = *source;
+  copy.x = x;
+  copy.y = y;
+  core.InsertObject(at, copy);
+}
+
 StageObject* LastObject(QuelmCore& core) {
   return core.objects.empty() ? nullptr : &core.objects.back();
 }

@@ -18,6 +18,11 @@ StageObject* ObjectAt(QuelmCore& core, size_t n);
 // The last object of the current list, or null when it is empty.
 StageObject* LastObject(QuelmCore& core);
 
+// Inserts a copy of object #from, moved to (x, y), at position `at`; nothing when the list has no
+// object #from. The insertion's own refusal (no free record) is not checked, as in the game data
+// edits that use it.
+void InsertMovedCopy(QuelmCore& core, size_t from, uint32_t at, uint16_t x, uint16_t y);
+
 // Record n of the current stage's object parameter table: two bytes and a word.
 void SetParamRecord(QuelmCore& core, uint32_t n, uint8_t value, uint8_t exit, uint16_t word);
 
