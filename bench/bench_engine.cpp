@@ -36,7 +36,8 @@ struct Fixture {
     romPath = (dir / ("quelm-bench-" + std::to_string(::getpid()) + ".smc")).string();
     outPath = (dir / ("quelm-bench-out-" + std::to_string(::getpid()) + ".smc")).string();
     std::ofstream(romPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
   }
   ~Fixture() {
     fs::remove(romPath);
@@ -67,7 +68,8 @@ void BM_Decompress(benchmark::State& state) {
       const uint32_t list = quelm::LoRomToOffset(0x860000u | word);
       const uint16_t header = core.Read16(list);
       if (header == 0xFFFF) continue;
-      const uint32_t width = ((header & 0xFF) == 0 || (header & 0xFF) == 2 || (header & 0xFF) == 3) ? 2 : 3;
+      const uint32_t width =
+          ((header & 0xFF) == 0 || (header & 0xFF) == 2 || (header & 0xFF) == 3) ? 2 : 3;
       const uint32_t source = quelm::LoRomToOffset(core.Read24(list + 2 + width));
       blocks.emplace_back(source + 2, core.Read16(source));
     }
@@ -141,7 +143,8 @@ BENCHMARK(BM_Crc32Ours)->Unit(benchmark::kMicrosecond);
 
 void BM_Crc32Zlib(benchmark::State& state) {
   const auto& bytes = FourMegabytes();
-  for (auto _ : state) benchmark::DoNotOptimize(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_Crc32Zlib)->Unit(benchmark::kMicrosecond);
@@ -167,8 +170,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds[run.benchmark_name()] = run.GetAdjustedRealTime() /
-                                        benchmark::GetTimeUnitMultiplier(run.time_unit);
+        seconds[run.benchmark_name()] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
   }
 };
@@ -183,7 +186,8 @@ int main(int argc, char** argv) {
   auto ratio = [&](const char* label, const std::string& a, const std::string& b, double goal) {
     if (!s.count(a) || !s.count(b) || s[b] <= 0) return;
     const double r = s[a] / s[b];
-    std::printf("%-36s %6.2fx  (goal <= %.1fx) %s\n", label, r, goal, r <= goal ? "met" : "NOT MET");
+    std::printf("%-36s %6.2fx  (goal <= %.1fx) %s\n", label, r, goal,
+                r <= goal ? "met" : "NOT MET");
   };
   std::printf("\nRatios (same run):\n");
   ratio("whole run Dynamic / floor", "BM_WholeRun/static:0", "BM_Floor", 2.0);

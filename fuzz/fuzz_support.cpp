@@ -37,12 +37,14 @@ void ApplyPatches(std::vector<uint8_t>& image, std::span<const uint8_t> patches)
   size_t i = 0;
   while (i + 4 <= patches.size()) {
     const size_t offset =
-        (patches[i] | patches[i + 1] << 8 | static_cast<size_t>(patches[i + 2]) << 16) % image.size();
+        (patches[i] | patches[i + 1] << 8 | static_cast<size_t>(patches[i + 2]) << 16) %
+        image.size();
     const size_t length = patches[i + 3];
     i += 4;
     const size_t available = std::min(length, patches.size() - i);
     const size_t room = std::min(available, image.size() - offset);
-    std::copy_n(patches.begin() + static_cast<std::ptrdiff_t>(i), room, image.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::copy_n(patches.begin() + static_cast<std::ptrdiff_t>(i), room,
+                image.begin() + static_cast<std::ptrdiff_t>(offset));
     i += available;
   }
 }

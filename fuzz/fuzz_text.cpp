@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // An accepted code builds back to a code that is accepted with the same values.
     const auto seedValue = quelm::ParseSeedText(code->seedText);
     if (seedValue) {
-      const std::string rebuilt = quelm::BuildCode(*seedValue, code->difficultyIndex,
-                                                   code->randomModeIndex, code->checks);
+      const std::string rebuilt =
+          quelm::BuildCode(*seedValue, code->difficultyIndex, code->randomModeIndex, code->checks);
       const auto again = quelm::ParseCode(rebuilt);
       if (!again || again->checks != code->checks ||
           again->difficultyIndex != code->difficultyIndex ||

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "rom/quelm_core.h"
 #include "rom/lorom.h"
+#include "rom/quelm_core.h"
 
 namespace fs = std::filesystem;
 
@@ -17,7 +17,8 @@ namespace {
 void Write(const fs::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
   fs::create_directories(dir);
   std::ofstream(dir / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -57,7 +58,11 @@ int main(int argc, char** argv) {
   }
   const char* texts[] = {"0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111",
                          "0.0.2.9-0001e240-Furious-Static-110011111211111111111-",
-                         "1a2b3c4d", " 1a2b", "0x1A2B", "-1", ""};
+                         "1a2b3c4d",
+                         " 1a2b",
+                         "0x1A2B",
+                         "-1",
+                         ""};
   int i = 0;
   for (const char* t : texts) {
     const std::string s = t;

@@ -7,8 +7,8 @@
 namespace quelm::app::text {
 
 // Application and document.
-constexpr std::string_view kAppTitle = "QuelmRandomizer";            // string 57344
-constexpr std::string_view kUntitled = "Untitled";                   // title of the empty document
+constexpr std::string_view kAppTitle = "QuelmRandomizer";  // string 57344
+constexpr std::string_view kUntitled = "Untitled";         // title of the empty document
 constexpr std::string_view kTitleSeparator = " - ";
 constexpr std::string_view kAppId = "QuelmRandomizer.AppID.NoVersion";
 
@@ -26,7 +26,8 @@ constexpr std::string_view kStatusError = "Error";  // 57347
 constexpr std::string_view kErrorCaption = "Error";  // caption of the file error box
 constexpr std::string_view kWrongRom = "Wrong ROM. Please open Quelm (US/JP) ROM.";
 constexpr std::string_view kJapaneseRom = "JP ROM not currently supported";
-constexpr std::string_view kCodeFailed = "Code FAILED.  Make sure version number matches first string";
+constexpr std::string_view kCodeFailed =
+    "Code FAILED.  Make sure version number matches first string";
 constexpr std::string_view kCodeOk = "Code OK";
 
 // File dialogs.

@@ -3,7 +3,9 @@
 #include <QtCore/qglobal.h>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void RegisterQuelmRandomizerResources() { Q_INIT_RESOURCE(quelm_randomizer); }
+static void RegisterQuelmRandomizerResources() {
+  Q_INIT_RESOURCE(quelm_randomizer);
+}
 
 namespace quelm::app {
 

@@ -4,7 +4,8 @@
 
 namespace quelm::app {
 
-CodeDialog::CodeDialog(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CodeDialog>()) {
+CodeDialog::CodeDialog(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::CodeDialog>()) {
   m_ui->setupUi(this);
   setFixedSize(size());
   connect(m_ui->IDC_ENTER_CODE, &QLineEdit::textChanged, this,

@@ -4,7 +4,9 @@
 
 namespace quelm::app {
 
-CodeEdit::CodeEdit(QWidget* parent) : QLineEdit(parent) { setReadOnly(true); }
+CodeEdit::CodeEdit(QWidget* parent) : QLineEdit(parent) {
+  setReadOnly(true);
+}
 
 void CodeEdit::mouseReleaseEvent(QMouseEvent* event) {
   const bool leftButton = event->button() == Qt::LeftButton;

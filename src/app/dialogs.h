@@ -32,8 +32,8 @@ class Dialogs {
 class QtDialogs final : public Dialogs {
  public:
   QString GetOpenFileName(QWidget* parent, const QStringList& filters) override;
-  QString GetSaveFileName(QWidget* parent, const QString& proposedName, const QString& defaultSuffix,
-                          const QStringList& filters) override;
+  QString GetSaveFileName(QWidget* parent, const QString& proposedName,
+                          const QString& defaultSuffix, const QStringList& filters) override;
   void ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                    const QString& text) override;
   std::optional<QString> GetCode(QWidget* parent) override;

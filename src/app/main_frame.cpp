@@ -52,7 +52,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
 CMainFrame::~CMainFrame() = default;
 
-QAction* CMainFrame::AddCommand(QMenu* menu, std::string_view text, int commandId, const char* name) {
+QAction* CMainFrame::AddCommand(QMenu* menu, std::string_view text, int commandId,
+                                const char* name) {
   QAction* action = menu->addAction(ToQString(text));
   action->setObjectName(QString::fromLatin1(name));
   action->setProperty("commandId", commandId);
@@ -66,10 +67,12 @@ void CMainFrame::CreateMenus() {
   saveAction_ = AddCommand(file, text::kMenuSave, text::kCmdFileSave, "ID_FILE_SAVE");
   saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   file->addSeparator();
-  enterCodeAction_ = AddCommand(file, text::kMenuEnterCode, text::kCmdEnterCode, "ID_FILE_ENTERCODE");
+  enterCodeAction_ =
+      AddCommand(file, text::kMenuEnterCode, text::kCmdEnterCode, "ID_FILE_ENTERCODE");
   file->addSeparator();
   // The recent-file list stays empty: no command of this program adds to it.
-  QAction* recent = AddCommand(file, text::kMenuRecentFile, text::kCmdRecentFile, "ID_FILE_MRU_FILE1");
+  QAction* recent =
+      AddCommand(file, text::kMenuRecentFile, text::kCmdRecentFile, "ID_FILE_MRU_FILE1");
   recent->setEnabled(false);
   file->addSeparator();
   exitAction_ = AddCommand(file, text::kMenuExit, text::kCmdAppExit, "ID_APP_EXIT");
@@ -90,7 +93,9 @@ void CMainFrame::SetStatusText(const QString& text) {
   statusPane_->repaint();
 }
 
-QString CMainFrame::StatusText() const { return statusPane_->text(); }
+QString CMainFrame::StatusText() const {
+  return statusPane_->text();
+}
 
 void CMainFrame::SetRomCommandsEnabled(bool enabled) {
   saveAction_->setEnabled(enabled);

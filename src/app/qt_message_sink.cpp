@@ -5,13 +5,14 @@
 
 namespace quelm::app {
 
-void QtMessageSink::Show(MessageKind kind, const std::string& /*caption*/, const std::string& text) {
+void QtMessageSink::Show(MessageKind kind, const std::string& /*caption*/,
+                         const std::string& text) {
   // The caption follows from the kind of message, whatever the sender suggested: the program's
   // boxes all carry its title, the file error box carries "Error".
   const bool fileError = kind == MessageKind::kFileError;
-  dialogs_.ShowMessage(parent_ ? parent_() : nullptr,
-                       fileError ? MessageIcon::kError : MessageIcon::kInformation,
-                       ToQString(fileError ? text::kErrorCaption : text::kAppTitle), ToQString(text));
+  dialogs_.ShowMessage(
+      parent_ ? parent_() : nullptr, fileError ? MessageIcon::kError : MessageIcon::kInformation,
+      ToQString(fileError ? text::kErrorCaption : text::kAppTitle), ToQString(text));
 }
 
 }  // namespace quelm::app

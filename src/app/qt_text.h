@@ -12,9 +12,13 @@ inline QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-inline std::string ToStdString(const QString& text) { return text.toStdString(); }
+inline std::string ToStdString(const QString& text) {
+  return text.toStdString();
+}
 
 // File names go to the engine in the encoding of the local file system.
-inline std::string ToLocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+inline std::string ToLocalPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
 
 }  // namespace quelm::app

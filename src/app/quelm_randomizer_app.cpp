@@ -22,9 +22,12 @@ QStringList RomFileFilters() {
 
 std::string_view StatusTextOf(RunStatus status) {
   switch (status) {
-    case RunStatus::kReady: return text::kStatusReady;
-    case RunStatus::kError: return text::kStatusError;
-    case RunStatus::kBusy: break;
+    case RunStatus::kReady:
+      return text::kStatusReady;
+    case RunStatus::kError:
+      return text::kStatusError;
+    case RunStatus::kBusy:
+      break;
   }
   return text::kStatusBusy;
 }
@@ -32,7 +35,9 @@ std::string_view StatusTextOf(RunStatus status) {
 }  // namespace
 
 CQuelmRandomizerApp::CQuelmRandomizerApp(Dialogs& dialogs, QObject* parent)
-    : QObject(parent), dialogs_(dialogs), sink_(dialogs, [this]() -> QWidget* { return frame_.get(); }) {
+    : QObject(parent),
+      dialogs_(dialogs),
+      sink_(dialogs, [this]() -> QWidget* { return frame_.get(); }) {
   InitAppResources();
   core_.SetMessageSink(&sink_);
 }
@@ -107,8 +112,8 @@ void CQuelmRandomizerApp::OpenRomFile(const QString& path) {
 }
 
 void CQuelmRandomizerApp::OnFileSave() {
-  const QString target = dialogs_.GetSaveFileName(frame_.get(), saveName,
-                                                  ToQString(text::kSaveDefaultSuffix), RomFileFilters());
+  const QString target = dialogs_.GetSaveFileName(
+      frame_.get(), saveName, ToQString(text::kSaveDefaultSuffix), RomFileFilters());
   if (target.isEmpty()) return;
   core_.path = ToLocalPath(target);
   // Written atomically; a failure (also "no image yet") shows the engine's file error box.
@@ -141,6 +146,8 @@ void CQuelmRandomizerApp::OnEnterCode() {
   ShowAppMessage(text::kCodeOk);
 }
 
-void CQuelmRandomizerApp::OnAppAbout() { dialogs_.ShowAbout(frame_.get()); }
+void CQuelmRandomizerApp::OnAppAbout() {
+  dialogs_.ShowAbout(frame_.get());
+}
 
 }  // namespace quelm::app

@@ -27,7 +27,8 @@ CQuelmRandomizerView::CQuelmRandomizerView(QWidget* parent)
     }
     boxes_[k] = box;
   }
-  connect(m_ui->IDC_RANDOMIZE, &QPushButton::clicked, this, &CQuelmRandomizerView::randomizeRequested);
+  connect(m_ui->IDC_RANDOMIZE, &QPushButton::clicked, this,
+          &CQuelmRandomizerView::randomizeRequested);
   connect(m_ui->IDC_SEED, &QLineEdit::textChanged, this, &CQuelmRandomizerView::OnSeedChanged);
   // The difficulty label follows the track bar whether the user moved it or a code set it.
   connect(m_ui->IDC_COMMON_DIFFICULTY, &QSlider::valueChanged, this,
@@ -73,7 +74,8 @@ void CQuelmRandomizerView::AddToolTips() {
 }
 
 void CQuelmRandomizerView::SaveSettings(SettingsAdapter& settings) const {
-  for (size_t k = 0; k < kSettingCount; ++k) settings.WriteInt(kSettingsTable[k].name, CheckState(k));
+  for (size_t k = 0; k < kSettingCount; ++k)
+    settings.WriteInt(kSettingsTable[k].name, CheckState(k));
   settings.WriteInt(kRandTypeSetting, m_ui->IDC_COMMON_RANDTYPE->currentIndex());
   settings.WriteInt(kDifficultySetting, m_ui->IDC_COMMON_DIFFICULTY->value());
   settings.Sync();
@@ -85,7 +87,8 @@ RunOptions CQuelmRandomizerView::GatherRunOptions(const std::string& romPath) co
   options.seedText = ToStdString(m_ui->IDC_SEED->text());
   options.difficultyIndex = m_ui->IDC_COMMON_DIFFICULTY->value();
   options.randomModeIndex = m_ui->IDC_COMMON_RANDTYPE->currentIndex();
-  for (size_t k = 0; k < kSettingCount; ++k) options.checks[k] = static_cast<uint8_t>(CheckState(k));
+  for (size_t k = 0; k < kSettingCount; ++k)
+    options.checks[k] = static_cast<uint8_t>(CheckState(k));
   return options;
 }
 
@@ -107,11 +110,17 @@ void CQuelmRandomizerView::ShowRunResult(const QString& code, const QString& che
   m_ui->IDC_CHECKSUM->setText(checksumLine);
 }
 
-void CQuelmRandomizerView::SetRandomizeEnabled(bool enabled) { m_ui->IDC_RANDOMIZE->setEnabled(enabled); }
+void CQuelmRandomizerView::SetRandomizeEnabled(bool enabled) {
+  m_ui->IDC_RANDOMIZE->setEnabled(enabled);
+}
 
-int CQuelmRandomizerView::CheckState(size_t entry) const { return CheckStateOf(*boxes_[entry]); }
+int CQuelmRandomizerView::CheckState(size_t entry) const {
+  return CheckStateOf(*boxes_[entry]);
+}
 
-void CQuelmRandomizerView::SetCheckState(size_t entry, int state) { SetCheckStateOf(*boxes_[entry], state); }
+void CQuelmRandomizerView::SetCheckState(size_t entry, int state) {
+  SetCheckStateOf(*boxes_[entry], state);
+}
 
 void CQuelmRandomizerView::OnSeedChanged(const QString& text) {
   m_ui->IDC_SEED_STATUS->setText(ToQString(SeedIndication(ToStdString(text))));

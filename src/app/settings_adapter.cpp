@@ -28,8 +28,12 @@ int SettingsAdapter::ReadInt(std::string_view name, int defaultValue) const {
   return ok ? number : defaultValue;
 }
 
-void SettingsAdapter::WriteInt(std::string_view name, int value) { settings_->setValue(Key(name), value); }
+void SettingsAdapter::WriteInt(std::string_view name, int value) {
+  settings_->setValue(Key(name), value);
+}
 
-void SettingsAdapter::Sync() { settings_->sync(); }
+void SettingsAdapter::Sync() {
+  settings_->sync();
+}
 
 }  // namespace quelm::app

@@ -4,9 +4,12 @@ namespace quelm::app {
 
 int CheckStateOf(const QCheckBox& box) {
   switch (box.checkState()) {
-    case Qt::Unchecked: return 0;
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
+    case Qt::Unchecked:
+      return 0;
+    case Qt::Checked:
+      return 1;
+    case Qt::PartiallyChecked:
+      return 2;
   }
   return 0;
 }
@@ -20,13 +23,21 @@ void SetCheckStateOf(QCheckBox& box, int state) {
   box.setCheckState(wanted == 0 ? Qt::Unchecked : wanted == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
-ThreeStateCheckBox::ThreeStateCheckBox(QWidget* parent) : QCheckBox(parent) { setTristate(true); }
+ThreeStateCheckBox::ThreeStateCheckBox(QWidget* parent) : QCheckBox(parent) {
+  setTristate(true);
+}
 
 void ThreeStateCheckBox::nextCheckState() {
   switch (checkState()) {
-    case Qt::Unchecked: setCheckState(Qt::Checked); break;
-    case Qt::Checked: setCheckState(Qt::PartiallyChecked); break;
-    case Qt::PartiallyChecked: setCheckState(Qt::Unchecked); break;
+    case Qt::Unchecked:
+      setCheckState(Qt::Checked);
+      break;
+    case Qt::Checked:
+      setCheckState(Qt::PartiallyChecked);
+      break;
+    case Qt::PartiallyChecked:
+      setCheckState(Qt::Unchecked);
+      break;
   }
 }
 

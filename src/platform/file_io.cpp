@@ -44,7 +44,9 @@ class Fd {
   int fd_;
 };
 
-uint32_t LastError() { return FileErrorFromErrno(errno); }
+uint32_t LastError() {
+  return FileErrorFromErrno(errno);
+}
 
 // The folder part of a path ("." for a bare file name).
 std::string ParentOf(const std::string& path) {

@@ -12,8 +12,8 @@ constexpr uint64_t kMaxReadableFileSize = 16u * 1024u * 1024u;
 struct FileReadResult {
   bool ok = false;
   bool opened = false;  // the file could be opened (a failure after that is a read failure)
-  uint32_t error = 0;  // file error code (platform/file_error.h) when !ok
-  uint64_t size = 0;   // the file's size, when it could be determined
+  uint32_t error = 0;   // file error code (platform/file_error.h) when !ok
+  uint64_t size = 0;    // the file's size, when it could be determined
 };
 
 // Reads a whole file into `out`, which is resized to max(file size, minSize) and zero-filled past
@@ -26,6 +26,7 @@ FileReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
 // half-written target: a regular file (or a new one) is replaced by renaming a temporary file
 // written beside it; an existing target that is not a regular file (a device) is written in place.
 // Returns 0 on success, else a file error code. No temporary file remains after a failure.
-uint32_t WriteFileAtomically(const std::string& path, std::span<const std::span<const uint8_t>> parts);
+uint32_t WriteFileAtomically(const std::string& path,
+                             std::span<const std::span<const uint8_t>> parts);
 
 }  // namespace quelm

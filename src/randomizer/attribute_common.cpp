@@ -55,6 +55,8 @@ std::string Factor(double f) {
   return buffer;
 }
 
-std::string Signed(uint16_t word) { return std::to_string(static_cast<int16_t>(word)); }
+std::string Signed(uint16_t word) {
+  return std::to_string(static_cast<int16_t>(word));
+}
 
 }  // namespace quelm::attr

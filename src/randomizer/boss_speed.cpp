@@ -12,19 +12,19 @@ constexpr uint32_t kStepOneHigh = 0x82DB9A;  // image offset 0x15B9A
 static_assert(LoRomToOffset(kStepOneLow) == 0x15B33);
 constexpr std::array<uint32_t, 4> kStepTwoUp{0x81CA7A, 0x81CA7E, 0x81CA82, 0x81CA86};
 constexpr std::array<uint32_t, 4> kStepTwoDown{0x81CA6A, 0x81CA6E, 0x81CA72, 0x81CA76};
-constexpr uint32_t kStepThree = 0x82E55B;   // 0x1655B
-constexpr uint32_t kStepFour = 0x82E834;    // 0x16834
-constexpr uint32_t kFixedDown = 0x82F4C7;   // 0x174C7, always 0xFFFC
-constexpr uint32_t kFixedUp = 0x82F4D2;     // 0x174D2, always 4
-constexpr uint32_t kStepSix = 0x82F38D;     // 0x1738D
-constexpr uint32_t kStepSeven = 0x82F398;   // 0x17398
-constexpr std::array<uint32_t, 2> kStepEight{0x82F3DD, 0x82F445};  // 0x173DD, 0x17445
-constexpr uint32_t kStepNine = 0x85EE27;    // 0x2EE27
-constexpr uint32_t kStepTen = 0x85E90E;     // 0x2E90E
+constexpr uint32_t kStepThree = 0x82E55B;                           // 0x1655B
+constexpr uint32_t kStepFour = 0x82E834;                            // 0x16834
+constexpr uint32_t kFixedDown = 0x82F4C7;                           // 0x174C7, always 0xFFFC
+constexpr uint32_t kFixedUp = 0x82F4D2;                             // 0x174D2, always 4
+constexpr uint32_t kStepSix = 0x82F38D;                             // 0x1738D
+constexpr uint32_t kStepSeven = 0x82F398;                           // 0x17398
+constexpr std::array<uint32_t, 2> kStepEight{0x82F3DD, 0x82F445};   // 0x173DD, 0x17445
+constexpr uint32_t kStepNine = 0x85EE27;                            // 0x2EE27
+constexpr uint32_t kStepTen = 0x85E90E;                             // 0x2E90E
 constexpr std::array<uint32_t, 2> kStepEleven{0x85DFAF, 0x85DFE0};  // 0x2DFAF, 0x2DFE0
 constexpr std::array<uint32_t, 2> kStepTwelve{0x85DF34, 0x85DF65};  // 0x2DF34, 0x2DF65
-constexpr uint32_t kStepThirteenDown = 0x85E025;  // 0x2E025
-constexpr uint32_t kStepThirteenUp = 0x85E033;    // 0x2E033
+constexpr uint32_t kStepThirteenDown = 0x85E025;                    // 0x2E025
+constexpr uint32_t kStepThirteenUp = 0x85E033;                      // 0x2E033
 static_assert(LoRomToOffset(kStepThirteenUp) == 0x2E033);
 
 // Two tables of ten movement words, scaled alternately by factors in [1.5, 3.0).
@@ -83,8 +83,8 @@ void BossSpeedPass(RunContext& ctx) {
                    attr::Hex(0x1000 * f) + ", " + attr::Hex(0x100 * g) + ", " +
                    attr::Hex(0x1000 * h));
   ctx.spoiler.Line("Other values: " + std::to_string(c) + ", " + std::to_string(d) + ", " +
-                   std::to_string(k) + ", " + std::to_string(m) + ", " +
-                   std::to_string(n) + ", " + std::to_string(p));
+                   std::to_string(k) + ", " + std::to_string(m) + ", " + std::to_string(n) + ", " +
+                   std::to_string(p));
 
   for (uint32_t i = 0; i < kScaledCount; ++i) {
     for (uint32_t table : {kScaledA, kScaledB}) {

@@ -65,8 +65,8 @@ void EnemySpeedPass(RunContext& ctx) {
   attr::PutWord(core, kFifthLimit, static_cast<uint32_t>(0x120 + q));
   const uint32_t t = static_cast<uint32_t>(rng.Int(0, 3));
   attr::PutWord(core, kFifthStep, 0x20 + t);
-  ctx.spoiler.Line("Speed group 5: limit " + attr::Hex(static_cast<uint32_t>(0x120 + q)) + ", step " +
-                   attr::Hex(0x20 + t, 2));
+  ctx.spoiler.Line("Speed group 5: limit " + attr::Hex(static_cast<uint32_t>(0x120 + q)) +
+                   ", step " + attr::Hex(0x20 + t, 2));
 }
 
 }  // namespace quelm

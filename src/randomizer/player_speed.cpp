@@ -60,10 +60,14 @@ constexpr SplitSpeed Split(uint32_t value) {
 
 uint16_t PartValue(const SplitSpeed& speed, Part part) {
   switch (part) {
-    case Part::kFraction: return speed.fraction;
-    case Part::kWhole: return speed.whole;
-    case Part::kInvertedFraction: return static_cast<uint16_t>(0xFFFF - speed.fraction);
-    case Part::kInvertedWhole: return static_cast<uint16_t>(0xFFFF - speed.whole);
+    case Part::kFraction:
+      return speed.fraction;
+    case Part::kWhole:
+      return speed.whole;
+    case Part::kInvertedFraction:
+      return static_cast<uint16_t>(0xFFFF - speed.fraction);
+    case Part::kInvertedWhole:
+      return static_cast<uint16_t>(0xFFFF - speed.whole);
   }
   return 0;
 }

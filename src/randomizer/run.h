@@ -13,9 +13,9 @@ namespace quelm {
 // The inputs of one randomization, gathered by a front end from its form or flags.
 struct RunOptions {
   std::string romPath;
-  std::string seedText;    // empty or not acceptable: the clock gives the seed
-  int difficultyIndex = 1;  // 0..3
-  int randomModeIndex = 0;  // 0 Dynamic, 1 Static
+  std::string seedText;                         // empty or not acceptable: the clock gives the seed
+  int difficultyIndex = 1;                      // 0..3
+  int randomModeIndex = 0;                      // 0 Dynamic, 1 Static
   std::array<uint8_t, kSettingCount> checks{};  // settings-table order; 0, 1, 2
 };
 
@@ -26,14 +26,14 @@ enum class RunStatus { kBusy, kReady, kError };  // texts "Busy", "Ready", "Erro
 const char* RunStatusText(RunStatus status);
 
 struct RunResult {
-  bool produced = false;   // an image is held in the engine
+  bool produced = false;  // an image is held in the engine
   RunStatus status = RunStatus::kBusy;
   uint32_t seed = 0;
   std::string code;          // the randomization code (or "invalid")
   std::string checksumLine;  // "Checksum: 3a0 CRC32: ..."
   uint16_t checksum16 = 0;
   uint32_t crc32 = 0;
-  std::string saveName;      // code + ".smc"
+  std::string saveName;  // code + ".smc"
   SpoilerReport spoiler;
 };
 

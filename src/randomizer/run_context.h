@@ -17,9 +17,9 @@ struct RunContext {
   RandomSource& rng;
   SpoilerReport& spoiler;
   std::array<uint8_t, kSettingCount> checks{};  // check states in settings-table order
-  int difficultyIndex = 1;                       // track bar position 0..3
-  bool dynamicMode = true;                       // random mode read once by the run
-  bool stageOrderError = false;                  // raised by the stage order pass
+  int difficultyIndex = 1;                      // track bar position 0..3
+  bool dynamicMode = true;                      // random mode read once by the run
+  bool stageOrderError = false;                 // raised by the stage order pass
 
   uint8_t Check(Setting s) const { return checks[s]; }
   // The difficulty name the passes compare against ("Easy", "Medium", "Hard", "Furious").

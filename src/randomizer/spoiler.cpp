@@ -4,7 +4,9 @@
 
 namespace quelm {
 
-void SpoilerReport::Section(std::string title) { sections_.push_back({std::move(title), {}}); }
+void SpoilerReport::Section(std::string title) {
+  sections_.push_back({std::move(title), {}});
+}
 
 void SpoilerReport::Line(std::string text) {
   if (sections_.empty()) Section("Run");

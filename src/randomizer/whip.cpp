@@ -19,8 +19,8 @@ constexpr std::array<int32_t, 4> kWhipLengthLowest{6, 4, 3, 2};
 constexpr int32_t kWhipLengthHighest = 8;
 
 // Lengths and their masks (32 * length - 1); entry 0 of each is the fixed first length.
-constexpr uint32_t kWhipLengths = 0x819261;  // image offset 0x9261, 3 words
-constexpr uint32_t kWhipMasks = 0x8190FB;    // image offset 0x90FB, 3 words
+constexpr uint32_t kWhipLengths = 0x819261;     // image offset 0x9261, 3 words
+constexpr uint32_t kWhipMasks = 0x8190FB;       // image offset 0x90FB, 3 words
 constexpr uint32_t kWhipLengthFlag = 0x80DF29;  // image offset 0x5F29
 static_assert(LoRomToOffset(kWhipLengths) == 0x9261 && LoRomToOffset(kWhipMasks) == 0x90FB);
 static_assert(LoRomToOffset(kWhipLengthFlag) == 0x5F29);
@@ -46,8 +46,8 @@ void FixStage56Object(RunContext& ctx) {
   }
   object.x = kObjectFixNewX;
   core.StoreObjects();
-  ctx.spoiler.Line("Stage 56: the ninth object moved from x " + attr::Hex(kObjectFixOldX) +
-                   " to " + attr::Hex(kObjectFixNewX));
+  ctx.spoiler.Line("Stage 56: the ninth object moved from x " + attr::Hex(kObjectFixOldX) + " to " +
+                   attr::Hex(kObjectFixNewX));
 }
 
 }  // namespace
@@ -74,8 +74,7 @@ void WhipLengthPass(RunContext& ctx) {
     const int32_t length = ctx.rng.Int(lowest, kWhipLengthHighest);
     core.Write16(LoRomToOffset(kWhipLengths) + 2 * (k + 1), static_cast<uint16_t>(length));
     core.Write16(LoRomToOffset(kWhipMasks) + 2 * (k + 1), static_cast<uint16_t>(32 * length - 1));
-    ctx.spoiler.Line("Whip entry " + std::to_string(k + 2) + ": length " +
-                     std::to_string(length));
+    ctx.spoiler.Line("Whip entry " + std::to_string(k + 2) + ": length " + std::to_string(length));
   }
   core.Write16(LoRomToOffset(kWhipLengths), static_cast<uint16_t>(kWhipLengthHighest));
   core.Write16(LoRomToOffset(kWhipMasks), static_cast<uint16_t>(32 * kWhipLengthHighest - 1));

@@ -81,7 +81,9 @@ uint32_t Crc32Update(uint32_t crc, std::span<const uint8_t> bytes) {
   return ~TableFold(c, p, n);
 }
 
-uint32_t QuelmCore::Crc32() const { return Crc32Update(0, Image()); }
+uint32_t QuelmCore::Crc32() const {
+  return Crc32Update(0, Image());
+}
 
 namespace {
 

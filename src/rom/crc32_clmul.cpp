@@ -42,8 +42,7 @@ bool ClmulCrcAvailable() {
   return available;
 }
 
-QUELM_CLMUL_TARGET uint32_t ClmulCrcFold(uint32_t state, const uint8_t* p,
-                                                               size_t n) {
+QUELM_CLMUL_TARGET uint32_t ClmulCrcFold(uint32_t state, const uint8_t* p, size_t n) {
   // n >= 64 and a multiple of 16; `state` is the running (not complemented) CRC register.
   __m128i x1 = _mm_xor_si128(Load(p), _mm_cvtsi32_si128(static_cast<int>(state)));
   __m128i x2 = Load(p + 16);

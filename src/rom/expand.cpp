@@ -25,8 +25,9 @@ constexpr char kMarker[] = "EXPANDED ROM ";  // thirteen characters and the term
 static_assert(sizeof kMarker == 14);
 
 void WriteMarker(QuelmCore& core) {
-  core.WriteBytes(expand::kMarkerOffset,
-                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kMarker), sizeof kMarker));
+  core.WriteBytes(
+      expand::kMarkerOffset,
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kMarker), sizeof kMarker));
   core.Write16(expand::kVersionOffset, expand::kExpansionVersion);
   core.Write16(expand::kEmptyBlockOffset, 0);
 }

@@ -45,7 +45,7 @@ constexpr uint32_t kPaddedList = 0x81B439;
 constexpr uint32_t kPaddedListExtra = 512;
 
 // List header values and kinds.
-constexpr uint16_t kListEnd = 0xFFFF;      // empty list header, and the word after the last entry
+constexpr uint16_t kListEnd = 0xFFFF;  // empty list header, and the word after the last entry
 constexpr uint32_t kKindSingleEntry = 0xA001;  // such lists end after their first entry
 constexpr uint32_t kKindWithSkips = 2;         // entries with destination 0xFFFE are skipped
 constexpr uint32_t kSkippedDestination = 0xFFFE;
@@ -65,14 +65,14 @@ std::array<uint32_t, 4> StageListAddresses(const QuelmCore& core, uint32_t stage
 std::vector<ListRef> CollectLoadLists(const QuelmCore& core);
 
 // --- Layout of the expanded image ----------------------------------------------------------------
-constexpr uint32_t kNewSpace = 0x100000;            // SNES 0xA08000
+constexpr uint32_t kNewSpace = 0x100000;  // SNES 0xA08000
 constexpr uint32_t kNewSpaceAddress = 0xA08000;
-constexpr uint32_t kMarkerOffset = 0x107FC0;        // SNES 0xA0FFC0
-constexpr uint32_t kVersionOffset = 0x107FCE;       // SNES 0xA0FFCE
+constexpr uint32_t kMarkerOffset = 0x107FC0;   // SNES 0xA0FFC0
+constexpr uint32_t kVersionOffset = 0x107FCE;  // SNES 0xA0FFCE
 constexpr uint16_t kExpansionVersion = 4;
-constexpr uint32_t kEmptyBlockOffset = 0x107FD0;    // a packed block of length 0
+constexpr uint32_t kEmptyBlockOffset = 0x107FD0;  // a packed block of length 0
 constexpr uint32_t kEmptyBlock = 0xA0FFD0;
-constexpr uint32_t kFirstBlockPos = 0x14001D;       // SNES 0xA8801D
+constexpr uint32_t kFirstBlockPos = 0x14001D;  // SNES 0xA8801D
 static_assert(OffsetToLoRom(kNewSpace) == kNewSpaceAddress);
 static_assert(OffsetToLoRom(kEmptyBlockOffset) == kEmptyBlock);
 static_assert(kFirstBlockPos % 32 == 29);

@@ -21,10 +21,12 @@ std::vector<ListRef> CollectLoadLists(const QuelmCore& core) {
     for (uint32_t address : StageListAddresses(core, s)) lists.push_back({s, address});
   }
   for (uint32_t i = 0; i < kSharedListTableACount; ++i) {
-    lists.push_back({shared, kSharedListBank | core.Read16(LoRomToOffset(kSharedListTableA) + 2 * i)});
+    lists.push_back(
+        {shared, kSharedListBank | core.Read16(LoRomToOffset(kSharedListTableA) + 2 * i)});
   }
   for (uint32_t i = 0; i < kSharedListTableBCount; ++i) {
-    lists.push_back({shared, kSharedListBank | core.Read16(LoRomToOffset(kSharedListTableB) + 2 * i)});
+    lists.push_back(
+        {shared, kSharedListBank | core.Read16(LoRomToOffset(kSharedListTableB) + 2 * i)});
   }
   for (uint32_t address : kFixedSharedLists) lists.push_back({shared, address});
   return lists;

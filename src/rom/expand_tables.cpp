@@ -12,7 +12,7 @@ namespace {
 // --- Object lists ---
 constexpr uint32_t kObjectListPointers = 0x80D81B;  // image offset 0x581B, one word per stage
 constexpr uint32_t kOldObjectBank = 0x850000;
-constexpr uint32_t kObjectArea = 0x108000;          // bank 0xA1
+constexpr uint32_t kObjectArea = 0x108000;  // bank 0xA1
 constexpr uint32_t kObjectAreaLimit = 0x110000;
 constexpr uint32_t kObjectRecordSize = 6;
 constexpr uint32_t kListGap = 8;  // 0xFF bytes behind every relocated list
@@ -25,7 +25,7 @@ constexpr uint32_t kTilesPerStage = 1024;
 
 // --- Engine table copies ---
 struct TableCopy {
-  uint32_t source;       // image offset of the game's shared table
+  uint32_t source;  // image offset of the game's shared table
   uint32_t size;
   uint32_t destination;  // image offset of stage 0's copy
   uint32_t stride;       // bytes from one stage's copy to the next
@@ -51,16 +51,40 @@ struct WordSource {
   bool isByte;  // a byte, zero-extended
 };
 constexpr std::array<WordSource, kEntranceWords> kEntrance0{{
-    {0x2BE08, 2, true}, {0x2BE90, 4, false}, {0x2BE92, 4, false}, {0x2CB92, 4, false},
-    {0x2CB94, 4, false}, {0x2CDB2, 4, false}, {0x2CDB4, 4, false}, {0x2C138, 2, false},
-    {0x2C0B0, 2, false}, {0x2CFD2, 2, false}, {0x2D05A, 2, false}, {0x2D0E2, 2, false},
-    {0x2D16A, 2, false}, {0x2D1F2, 2, false}, {0x2D27A, 2, false}, {0x2C2D0, 2, false},
+    {0x2BE08, 2, true},
+    {0x2BE90, 4, false},
+    {0x2BE92, 4, false},
+    {0x2CB92, 4, false},
+    {0x2CB94, 4, false},
+    {0x2CDB2, 4, false},
+    {0x2CDB4, 4, false},
+    {0x2C138, 2, false},
+    {0x2C0B0, 2, false},
+    {0x2CFD2, 2, false},
+    {0x2D05A, 2, false},
+    {0x2D0E2, 2, false},
+    {0x2D16A, 2, false},
+    {0x2D1F2, 2, false},
+    {0x2D27A, 2, false},
+    {0x2C2D0, 2, false},
 }};
 constexpr std::array<WordSource, kEntranceWords> kEntrance1{{
-    {0x2BE09, 2, true}, {0x2BFA0, 4, false}, {0x2BFA2, 4, false}, {0x2CCA2, 4, false},
-    {0x2CCA4, 4, false}, {0x2CEC2, 4, false}, {0x2CEC4, 4, false}, {0x2C1C0, 2, false},
-    {0x2C0B0, 2, false}, {0x2CFD2, 2, false}, {0x2D05A, 2, false}, {0x2D0E2, 2, false},
-    {0x2D16A, 2, false}, {0x2D1F2, 2, false}, {0x2D27A, 2, false}, {0x2C2D0, 2, false},
+    {0x2BE09, 2, true},
+    {0x2BFA0, 4, false},
+    {0x2BFA2, 4, false},
+    {0x2CCA2, 4, false},
+    {0x2CCA4, 4, false},
+    {0x2CEC2, 4, false},
+    {0x2CEC4, 4, false},
+    {0x2C1C0, 2, false},
+    {0x2C0B0, 2, false},
+    {0x2CFD2, 2, false},
+    {0x2D05A, 2, false},
+    {0x2D0E2, 2, false},
+    {0x2D16A, 2, false},
+    {0x2D1F2, 2, false},
+    {0x2D27A, 2, false},
+    {0x2C2D0, 2, false},
 }};
 
 // The two stages with a third entrance: words 1-6 of it are fixed positions.
@@ -79,7 +103,12 @@ struct OldTable {
   uint32_t stride;
 };
 constexpr std::array<OldTable, 7> kOldEntranceTables{{
-    {0x2BE90, 4}, {0x2CB92, 4}, {0x2CDB2, 4}, {0x2BFA0, 4}, {0x2CCA2, 4}, {0x2CEC2, 4},
+    {0x2BE90, 4},
+    {0x2CB92, 4},
+    {0x2CDB2, 4},
+    {0x2BFA0, 4},
+    {0x2CCA2, 4},
+    {0x2CEC2, 4},
     {0x2C1C0, 2},
 }};
 
@@ -171,7 +200,8 @@ void BuildEntranceRecords(QuelmCore& core) {
       if (third.stage != s) continue;
       const uint32_t e2 = record + 2 * kEntranceSize;
       core.Write16(e2, ReadWordSource(core, kEntrance0[0], s));
-      for (uint32_t w = 0; w < third.words.size(); ++w) core.Write16(e2 + 2 + 2 * w, third.words[w]);
+      for (uint32_t w = 0; w < third.words.size(); ++w)
+        core.Write16(e2 + 2 + 2 * w, third.words[w]);
       core.Write16(e2 + 2 * 7, ReadWordSource(core, kEntrance0[7], s));
       for (uint32_t w = 8; w < kEntranceWords; ++w) {
         core.Write16(e2 + 2 * w, ReadWordSource(core, kEntrance0[w], s));

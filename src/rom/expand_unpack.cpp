@@ -37,9 +37,9 @@ bool OwnCopyStage(uint32_t stage) {
 
 // One entry of a load list.
 struct ListEntry {
-  uint32_t at;         // image offset of the entry (its destination field)
-  uint32_t kind;       // header & 0xFCFF
-  bool shortDest;      // 2-byte (video RAM word) destination
+  uint32_t at;     // image offset of the entry (its destination field)
+  uint32_t kind;   // header & 0xFCFF
+  bool shortDest;  // 2-byte (video RAM word) destination
   uint32_t destination;
   uint32_t sourceField;  // image offset of the 3-byte source address
   uint32_t source;       // SNES address of the packed block's length word
@@ -48,7 +48,9 @@ struct ListEntry {
 class UnpackPass {
  public:
   UnpackPass(QuelmCore& core, uint32_t pos)
-      : core_(core), pos_(pos), scratch_(kScratchSize + kPaddedListExtra, 0),
+      : core_(core),
+        pos_(pos),
+        scratch_(kScratchSize + kPaddedListExtra, 0),
         regionCopies_(core.stageCount) {}
 
   bool Run(const std::vector<ListRef>& lists) {

@@ -10,8 +10,12 @@ static_assert(LoRomToOffset(kSibling2ObjectPointerTable) == 0x00AE9A);
 
 namespace {
 
-constexpr uint8_t Lo(uint32_t v) { return static_cast<uint8_t>(v & 0xFF); }
-constexpr uint8_t Hi(uint32_t v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
+constexpr uint8_t Lo(uint32_t v) {
+  return static_cast<uint8_t>(v & 0xFF);
+}
+constexpr uint8_t Hi(uint32_t v) {
+  return static_cast<uint8_t>((v >> 8) & 0xFF);
+}
 
 }  // namespace
 
@@ -56,7 +60,8 @@ bool EncodeMainRecord(const StageObject& o, MainRecord& r) {
   }
   // 16-bit shifts: only the low nibble, respectively bits 4-7, survive.
   const uint16_t w0 = static_cast<uint16_t>((o.x & 0xFFC) | o.kind | (nibbles << 12));
-  const uint16_t w1 = static_cast<uint16_t>(((nibbles & 0xF0) << 8) | (o.y & 0xFFC) | (o.flags & 3));
+  const uint16_t w1 =
+      static_cast<uint16_t>(((nibbles & 0xF0) << 8) | (o.y & 0xFFC) | (o.flags & 3));
   r = {Lo(w0), Hi(w0), Lo(w1), Hi(w1), b4, b5};
   return true;
 }
@@ -95,8 +100,8 @@ Sibling2Record EncodeSibling2Record(const StageObject& o) {
   switch (o.kind) {
     case 0:
     case 1: {
-      const uint16_t w0 = static_cast<uint16_t>(((o.x & 0xFFF8) << 3) | ((o.y >> 3) & 0x20) |
-                                                (o.param & 0x1F));
+      const uint16_t w0 =
+          static_cast<uint16_t>(((o.x & 0xFFF8) << 3) | ((o.y >> 3) & 0x20) | (o.param & 0x1F));
       return {Lo(w0), Hi(w0), static_cast<uint8_t>((Lo(o.y) & 0xFC) | o.kind),
               static_cast<uint8_t>((o.type & 0x7F) | Hi(o.flags))};
     }

@@ -9,7 +9,7 @@ namespace quelm {
 
 // Where each game keeps its table of 16-bit list pointers, one per stage (offsets within
 // objectBank).
-constexpr uint32_t kMainObjectPointerTable = 0x80D81B;   // image offset 0x00581B
+constexpr uint32_t kMainObjectPointerTable = 0x80D81B;      // image offset 0x00581B
 constexpr uint32_t kSibling1ObjectPointerTable = 0x85947C;  // image offset 0x02947C
 constexpr uint32_t kSibling2ObjectPointerTable = 0x81AE9A;  // image offset 0x00AE9A
 
@@ -31,7 +31,9 @@ StageObject DecodeMainRecord(const MainRecord& r);
 bool EncodeMainRecord(const StageObject& object, MainRecord& r);
 
 // Second sibling game: a list ends with the word 0xFFFF.
-constexpr bool IsSibling2Terminator(const Sibling2Record& r) { return r[0] == 0xFF && r[1] == 0xFF; }
+constexpr bool IsSibling2Terminator(const Sibling2Record& r) {
+  return r[0] == 0xFF && r[1] == 0xFF;
+}
 StageObject DecodeSibling2Record(const Sibling2Record& r);
 Sibling2Record EncodeSibling2Record(const StageObject& object);
 

@@ -38,9 +38,9 @@ constexpr uint32_t kLegacyMarkerOffset = 0x187FC0;
 constexpr uint32_t kExpansionVersion = 0x107FCE;
 
 constexpr uint32_t kThresholdPointers = 0x2C2D0;  // SNES 0x85C2D0: one word per stage
-constexpr uint32_t kClassTables = 0x110000;        // expanded: 1024 class bytes per stage
+constexpr uint32_t kClassTables = 0x110000;       // expanded: 1024 class bytes per stage
 
-constexpr uint32_t kLinkRecords = 0xA0C000;      // 16 bytes per stage
+constexpr uint32_t kLinkRecords = 0xA0C000;       // 16 bytes per stage
 constexpr uint32_t kObjectParameters = 0xA68000;  // 256 bytes per stage
 constexpr uint32_t kEntranceRecords = 0xA78000;   // 256 bytes per stage
 
@@ -48,7 +48,9 @@ constexpr uint32_t kEntranceRecords = 0xA78000;   // 256 bytes per stage
 
 QuelmCore::QuelmCore() : sink_(&DefaultMessageSink()) {}
 
-QuelmCore::~QuelmCore() { Close(); }
+QuelmCore::~QuelmCore() {
+  Close();
+}
 
 uint32_t QuelmCore::ImageCapacity() const {
   if (buffer_.empty()) return 0;
@@ -171,9 +173,9 @@ uint8_t QuelmCore::Identify() {
   objectBank = match->objectBank;
   objectAreaEnd = match->objectAreaEnd;
 
-  expanded = Read8(kRomSizeByte) == 12 && imageSize == kExpandedImageSize &&
-             std::memcmp(ImageData() + kLegacyMarkerOffset, kLegacyMarker,
-                         sizeof kLegacyMarker) == 0;
+  expanded =
+      Read8(kRomSizeByte) == 12 && imageSize == kExpandedImageSize &&
+      std::memcmp(ImageData() + kLegacyMarkerOffset, kLegacyMarker, sizeof kLegacyMarker) == 0;
   if (expanded) {
     RebuildUnpackedIndex();
     if (Read16(kExpansionVersion) >= 3 && variant != 1) {

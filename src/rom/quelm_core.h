@@ -69,7 +69,9 @@ class QuelmCore : public SNESCore {
   // Loads an image from memory as Open does from a file (tests, fuzzing, benchmarks).
   void LoadFromBytes(std::span<const uint8_t> fileBytes, const std::string& sourcePath = {});
 
-  static constexpr uint32_t LoRomToOffset(uint32_t address) { return quelm::LoRomToOffset(address); }
+  static constexpr uint32_t LoRomToOffset(uint32_t address) {
+    return quelm::LoRomToOffset(address);
+  }
   static constexpr uint32_t OffsetToLoRom(uint32_t offset) { return quelm::OffsetToLoRom(offset); }
 
   // Collision class code 200..228 of a tile (block index) of a stage.
@@ -83,7 +85,7 @@ class QuelmCore : public SNESCore {
   // Image offsets of the per-stage table entries (the tables Expand builds). No bound is checked
   // on the index, as in the game: an index past the record reaches the next stage's record.
   uint32_t StageEntry2Offset(uint32_t index, int stage = -1) const;   // link record, 16 bytes
-  uint32_t StageEntry4Offset(uint32_t index) const;                  // object parameter record
+  uint32_t StageEntry4Offset(uint32_t index) const;                   // object parameter record
   uint32_t StageEntry32Offset(uint32_t index, int stage = -1) const;  // entrance records
   // Pointers into the image for the same entries (null if the entry lies outside the image).
   uint8_t* StageEntry2(uint32_t index, int stage = -1);
@@ -142,10 +144,10 @@ class QuelmCore : public SNESCore {
   std::span<const uint8_t> CopierHeader() const;
 
   // --- Fields -------------------------------------------------------------------------------
-  uint32_t imageSize = 0;        // image bytes, copier header excluded; 0x400000 after Expand
-  uint16_t headerOffset = 0;     // 0 or 512
-  std::string path;              // path of the ROM file last opened
-  uint8_t variant = 255;         // 0 main game, 1 and 2 the sibling games, 255 not recognised
+  uint32_t imageSize = 0;     // image bytes, copier header excluded; 0x400000 after Expand
+  uint16_t headerOffset = 0;  // 0 or 512
+  std::string path;           // path of the ROM file last opened
+  uint8_t variant = 255;      // 0 main game, 1 and 2 the sibling games, 255 not recognised
   uint8_t isJapanese = 0;
   uint16_t layoutWramOffset = 0x4000;
   uint16_t currentStage = 0;

@@ -8,9 +8,9 @@ namespace quelm {
 namespace {
 
 enum class Kinds {
-  kVram,          // kind 0 only
-  kWramMain,      // any kind other than 0, 2, 3 and 0xA001 (2-byte destination kinds)
-  kWramSibling,   // any kind other than 0
+  kVram,         // kind 0 only
+  kWramMain,     // any kind other than 0, 2, 3 and 0xA001 (2-byte destination kinds)
+  kWramSibling,  // any kind other than 0
 };
 
 struct RegionRow {
@@ -19,7 +19,7 @@ struct RegionRow {
   uint32_t first;  // first destination in the region
   uint32_t last;   // last destination in the region
   uint32_t base;
-  uint32_t size;   // bytes
+  uint32_t size;  // bytes
 };
 
 constexpr std::array<RegionRow, 15> kRegions{{
@@ -45,9 +45,12 @@ constexpr std::array<RegionRow, 15> kRegions{{
 
 bool KindMatches(Kinds kinds, uint32_t kind) {
   switch (kinds) {
-    case Kinds::kVram: return kind == 0;
-    case Kinds::kWramMain: return kind != 0 && kind != 2 && kind != 3 && kind != 0xA001;
-    case Kinds::kWramSibling: return kind != 0;
+    case Kinds::kVram:
+      return kind == 0;
+    case Kinds::kWramMain:
+      return kind != 0 && kind != 2 && kind != 3 && kind != 0xA001;
+    case Kinds::kWramSibling:
+      return kind != 0;
   }
   return false;
 }
@@ -70,9 +73,12 @@ uint16_t QuelmCore::LayoutVramSpan(uint32_t stage) const {
   if (variant == 1) return 0;
   if (variant == 2) return 0x8000;
   switch (Read16(kLayoutTypes + 2 * stage)) {
-    case kNarrowLayoutType: return 0x2000;
-    case kNoTilesLayoutType: return 0;
-    default: return 0x4000;
+    case kNarrowLayoutType:
+      return 0x2000;
+    case kNoTilesLayoutType:
+      return 0;
+    default:
+      return 0x4000;
   }
 }
 

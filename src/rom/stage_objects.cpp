@@ -35,10 +35,9 @@ struct StageSize {
   uint16_t height;
 };
 constexpr std::array<StageSize, 32> kStageSizes{{
-    {8, 2},  {32, 2}, {16, 4}, {2, 6},  {0, 0},  {8, 2},  {4, 1},  {1, 8},
-    {1, 4},  {16, 1}, {16, 4}, {16, 4}, {32, 2}, {16, 4}, {4, 1},  {8, 2},
-    {16, 1}, {1, 4},  {1, 16}, {4, 1},  {0, 0},  {0, 0},  {0, 0},  {0, 0},
-    {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0},
+    {8, 2},  {32, 2}, {16, 4}, {2, 6}, {0, 0}, {8, 2},  {4, 1}, {1, 8},  {1, 4}, {16, 1}, {16, 4},
+    {16, 4}, {32, 2}, {16, 4}, {4, 1}, {8, 2}, {16, 1}, {1, 4}, {1, 16}, {4, 1}, {0, 0},  {0, 0},
+    {0, 0},  {0, 0},  {0, 0},  {0, 0}, {0, 0}, {0, 0},  {0, 0}, {0, 0},  {0, 0}, {0, 0},
 }};
 // Single stages that use a shared layout type with a size of their own.
 struct StageSizeException {
@@ -89,9 +88,8 @@ bool ReadRecord(const QuelmCore& core, uint32_t offset, std::array<uint8_t, N>& 
 // to the end of the image without one.
 bool FindTerminator(const QuelmCore& core, uint32_t list, uint32_t recordSize, uint32_t& at) {
   for (uint32_t p = list; FitsInImage(core, p, recordSize); p += recordSize) {
-    const bool end = recordSize == kMainRecordSize
-                         ? core.Read32(p) == 0xFFFFFFFF
-                         : core.Read16(p) == 0xFFFF;
+    const bool end =
+        recordSize == kMainRecordSize ? core.Read32(p) == 0xFFFFFFFF : core.Read16(p) == 0xFFFF;
     if (end) {
       at = p;
       return true;
@@ -205,9 +203,9 @@ void QuelmCore::LoadStage(int /*ignored*/) {
 void QuelmCore::SortObjects() {
   if (!ListsOf(*this)) return;
   const bool byY = stageWidth < stageHeight;
-  std::stable_sort(objects.begin(), objects.end(), [byY](const StageObject& a, const StageObject& b) {
-    return byY ? a.y < b.y : a.x < b.x;
-  });
+  std::stable_sort(
+      objects.begin(), objects.end(),
+      [byY](const StageObject& a, const StageObject& b) { return byY ? a.y < b.y : a.x < b.x; });
 }
 
 void QuelmCore::StoreObjects() {

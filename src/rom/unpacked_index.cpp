@@ -81,7 +81,8 @@ void QuelmCore::RebuildUnpackedIndex() {
     }
   }
   // The shared list goes under the key one past the last stage.
-  const uint32_t shared = isJapanese ? expand::kIndexedSharedListJapanese : expand::kIndexedSharedList;
+  const uint32_t shared =
+      isJapanese ? expand::kIndexedSharedListJapanese : expand::kIndexedSharedList;
   IndexList(*this, stageCount, shared, scratch, decodeWork);
 }
 

@@ -8,9 +8,9 @@
 namespace quelm {
 
 struct CandleDrop {
-  uint16_t drop;       // the candle object's type; every value fits in a byte
+  uint16_t drop;  // the candle object's type; every value fits in a byte
   uint32_t weight;
-  double cumulative;   // running sum of weight / total, in table order
+  double cumulative;  // running sum of weight / total, in table order
 };
 
 constexpr size_t kCandleDropCount = 21;
@@ -21,9 +21,9 @@ struct CandleDropWeight {
   uint32_t weight;
 };
 constexpr std::array<CandleDropWeight, kCandleDropCount> kCandleDropWeights{{
-    {0, 150},  {24, 300}, {25, 50}, {26, 20}, {27, 20}, {28, 20}, {29, 25},
-    {30, 15},  {31, 5},   {32, 5},  {33, 80}, {34, 80}, {35, 2},  {36, 2},
-    {37, 30},  {38, 10},  {39, 0},  {40, 0},  {98, 60}, {162, 40}, {226, 20},
+    {0, 150}, {24, 300}, {25, 50}, {26, 20}, {27, 20}, {28, 20},  {29, 25},
+    {30, 15}, {31, 5},   {32, 5},  {33, 80}, {34, 80}, {35, 2},   {36, 2},
+    {37, 30}, {38, 10},  {39, 0},  {40, 0},  {98, 60}, {162, 40}, {226, 20},
 }};
 
 // Computes the cumulative shares: each weight / total separately, added to the running sum.

@@ -21,7 +21,8 @@ Picture ReadPicture(const QuelmCore& core, uint32_t base, uint32_t firstTile) {
   Picture picture{};
   uint32_t at = 0;
   for (uint32_t tile : PictureTiles(firstTile)) {
-    for (uint32_t i = 0; i < kTileSize; ++i) picture[at++] = core.Read8(base + tile * kTileSize + i);
+    for (uint32_t i = 0; i < kTileSize; ++i)
+      picture[at++] = core.Read8(base + tile * kTileSize + i);
   }
   return picture;
 }

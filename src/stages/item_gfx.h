@@ -13,7 +13,7 @@ namespace quelm {
 // tiles at this video RAM address.
 constexpr uint32_t kSubweaponTilesKey = 68;
 constexpr uint32_t kSubweaponTilesDestination = 0x6200;
-constexpr uint32_t kTileSize = 32;        // 8 x 8 pixels, 4 bits per pixel
+constexpr uint32_t kTileSize = 32;  // 8 x 8 pixels, 4 bits per pixel
 constexpr uint32_t kTilesPerRow = 16;
 constexpr std::array<uint32_t, 5> kSubweaponPictureTiles{6, 8, 10, 36, 40};
 // Pictures 2 and 3 have a second picture two tiles to their right.

@@ -33,11 +33,24 @@ constexpr std::array<LayoutBlockEdit, 6> kStage6Blocks{{{5, 0, 3, 4, 0x803F},
                                                         {5, 0, 6, 6, 0x0004},
                                                         {5, 0, 7, 6, 0x0004}}};
 constexpr std::array<LayoutBlockEdit, 18> kStage12Blocks{{
-    {5, 0, 5, 5, 0x0000},  {5, 0, 6, 5, 0x0043},  {5, 0, 7, 5, 0x0000},  {5, 0, 5, 6, 0x0052},
-    {5, 0, 6, 6, 0x0052},  {5, 0, 7, 6, 0x0052},  {7, 1, 2, 0, 0x0000},  {7, 1, 3, 0, 0x803A},
-    {7, 1, 4, 0, 0x003A},  {7, 1, 2, 1, 0x0050},  {7, 1, 3, 1, 0xC03A},  {7, 1, 4, 1, 0x403A},
-    {7, 1, 1, 3, 0x003F},  {7, 1, 2, 3, 0x0000},  {7, 1, 1, 4, 0x004E},  {7, 1, 2, 4, 0x0050},
-    {10, 1, 0, 4, 0x8023}, {10, 1, 0, 5, 0x0043},
+    {5, 0, 5, 5, 0x0000},
+    {5, 0, 6, 5, 0x0043},
+    {5, 0, 7, 5, 0x0000},
+    {5, 0, 5, 6, 0x0052},
+    {5, 0, 6, 6, 0x0052},
+    {5, 0, 7, 6, 0x0052},
+    {7, 1, 2, 0, 0x0000},
+    {7, 1, 3, 0, 0x803A},
+    {7, 1, 4, 0, 0x003A},
+    {7, 1, 2, 1, 0x0050},
+    {7, 1, 3, 1, 0xC03A},
+    {7, 1, 4, 1, 0x403A},
+    {7, 1, 1, 3, 0x003F},
+    {7, 1, 2, 3, 0x0000},
+    {7, 1, 1, 4, 0x004E},
+    {7, 1, 2, 4, 0x0050},
+    {10, 1, 0, 4, 0x8023},
+    {10, 1, 0, 5, 0x0043},
 }};
 constexpr std::array<LayoutBlockEdit, 4> kStage14Blocks{
     {{1, 0, 1, 2, 0x0000}, {1, 0, 0, 3, 0x001D}, {1, 0, 1, 3, 0x0007}, {1, 0, 0, 4, 0x0000}}};
@@ -55,10 +68,20 @@ constexpr std::array<LayoutBlockEdit, 9> kStage39Blocks{{{2, 0, 3, 2, 0x000D},
                                                          {2, 0, 7, 2, 0x0000},
                                                          {2, 0, 7, 3, 0x0067}}};
 constexpr std::array<LayoutBlockEdit, 14> kStage47Blocks{{
-    {0, 0, 0, 0, 0x000B}, {0, 0, 1, 0, 0x0009}, {0, 0, 0, 1, 0x000D}, {0, 0, 1, 1, 0x000C},
-    {0, 0, 0, 2, 0x000F}, {0, 0, 1, 2, 0x000E}, {0, 0, 0, 3, 0x0000}, {0, 0, 0, 4, 0x003B},
-    {0, 0, 1, 4, 0x803A}, {0, 0, 2, 4, 0x002F}, {0, 0, 3, 4, 0x0000}, {0, 0, 1, 5, 0x803D},
-    {0, 0, 2, 5, 0x803C}, {0, 0, 3, 5, 0x002F},
+    {0, 0, 0, 0, 0x000B},
+    {0, 0, 1, 0, 0x0009},
+    {0, 0, 0, 1, 0x000D},
+    {0, 0, 1, 1, 0x000C},
+    {0, 0, 0, 2, 0x000F},
+    {0, 0, 1, 2, 0x000E},
+    {0, 0, 0, 3, 0x0000},
+    {0, 0, 0, 4, 0x003B},
+    {0, 0, 1, 4, 0x803A},
+    {0, 0, 2, 4, 0x002F},
+    {0, 0, 3, 4, 0x0000},
+    {0, 0, 1, 5, 0x803D},
+    {0, 0, 2, 5, 0x803C},
+    {0, 0, 3, 5, 0x002F},
 }};
 constexpr std::array<LayoutBlockEdit, 1> kStage50Blocks{{{2, 0, 3, 3, 0x0000}}};
 constexpr std::array<LayoutBlockEdit, 5> kStage51Blocks{{{0, 0, 2, 3, 0x0000},
@@ -87,22 +110,10 @@ constexpr std::array<EntranceWord, 9> kStage12EndEntrance{{{0, 0x0180},
                                                            {12, 0x0120}}};
 constexpr std::array<EntranceWord, 4> kStage21Entrances{
     {{1, 0x0050}, {2, 0x0080}, {3, 0x0030}, {4, 0x0060}}};
-constexpr std::array<EntranceWord, 8> kStage22EndEntrance{{{0, 0x018A},
-                                                           {7, 2},
-                                                           {1, 0x07C0},
-                                                           {2, 0x00A5},
-                                                           {3, 0x0700},
-                                                           {4, 0},
-                                                           {5, 0x0700},
-                                                           {6, 0}}};
-constexpr std::array<EntranceWord, 8> kStage25EndEntrance{{{0, 0x018A},
-                                                           {7, 2},
-                                                           {1, 0x07CA},
-                                                           {2, 0x0085},
-                                                           {3, 0x0700},
-                                                           {4, 0},
-                                                           {5, 0x0700},
-                                                           {6, 0}}};
+constexpr std::array<EntranceWord, 8> kStage22EndEntrance{
+    {{0, 0x018A}, {7, 2}, {1, 0x07C0}, {2, 0x00A5}, {3, 0x0700}, {4, 0}, {5, 0x0700}, {6, 0}}};
+constexpr std::array<EntranceWord, 8> kStage25EndEntrance{
+    {{0, 0x018A}, {7, 2}, {1, 0x07CA}, {2, 0x0085}, {3, 0x0700}, {4, 0}, {5, 0x0700}, {6, 0}}};
 constexpr std::array<EntranceWord, 1> kStage25Word12{{{12, 0}}};
 
 // The last object becomes a door back through exit 1 at (x, y), with parameter record `record`.
@@ -262,8 +273,12 @@ void EditStage51(QuelmCore& core, RandomSource&) {
 }
 
 // Narrower layout types; the stage is not loaded.
-void EditStage52(QuelmCore& core, RandomSource&) { core.SetLayoutType(8, 52); }
-void EditStage56(QuelmCore& core, RandomSource&) { core.SetLayoutType(8, 56); }
+void EditStage52(QuelmCore& core, RandomSource&) {
+  core.SetLayoutType(8, 52);
+}
+void EditStage56(QuelmCore& core, RandomSource&) {
+  core.SetLayoutType(8, 56);
+}
 
 // Stage 57 is reached from both sides: each moving platform of its neighbours 56 and 58 may
 // run the other way (parameter 3), decided by a coin toss per platform.
@@ -286,10 +301,24 @@ struct StageEdit {
 };
 
 constexpr std::array<StageEdit, 18> kStageEdits{{
-    {6, EditStage6},   {10, EditStage10}, {11, EditStage11}, {12, EditStage12}, {14, EditStage14},
-    {21, EditStage21}, {22, EditStage22}, {25, EditStage25}, {28, EditStage28}, {29, EditStage29},
-    {36, EditStage36}, {39, EditStage39}, {47, EditStage47}, {50, EditStage50}, {51, EditStage51},
-    {52, EditStage52}, {56, EditStage56}, {57, EditStage57},
+    {6, EditStage6},
+    {10, EditStage10},
+    {11, EditStage11},
+    {12, EditStage12},
+    {14, EditStage14},
+    {21, EditStage21},
+    {22, EditStage22},
+    {25, EditStage25},
+    {28, EditStage28},
+    {29, EditStage29},
+    {36, EditStage36},
+    {39, EditStage39},
+    {47, EditStage47},
+    {50, EditStage50},
+    {51, EditStage51},
+    {52, EditStage52},
+    {56, EditStage56},
+    {57, EditStage57},
 }};
 
 }  // namespace

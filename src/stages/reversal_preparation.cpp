@@ -14,14 +14,8 @@ constexpr uint16_t kDoorWord = 12;
 
 constexpr std::array<EntranceWord, 5> kStage27EndEntrance{
     {{0, 0x010A}, {1, 0x0080}, {2, 0x0055}, {3, 0x0060}, {5, 0x0060}}};
-constexpr std::array<EntranceWord, 8> kStage29EndEntrance{{{0, 0x018A},
-                                                           {7, 2},
-                                                           {1, 0x06E0},
-                                                           {2, 0x0045},
-                                                           {3, 0x0600},
-                                                           {4, 0},
-                                                           {5, 0x04D0},
-                                                           {6, 0}}};
+constexpr std::array<EntranceWord, 8> kStage29EndEntrance{
+    {{0, 0x018A}, {7, 2}, {1, 0x06E0}, {2, 0x0045}, {3, 0x0600}, {4, 0}, {5, 0x04D0}, {6, 0}}};
 
 // Stage 14: a second door near the start, with its own parameter record.
 void PrepareStage14(QuelmCore& core) {

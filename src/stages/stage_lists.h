@@ -38,8 +38,8 @@ constexpr bool ContainsStage(std::span<const uint16_t> list, uint32_t stage) {
   return false;
 }
 
-static_assert(kHeadStages.size() + kInnerStages.size() + kTailStages.size() +
-                  kSingleStages.size() + 1 + kLastStages.size() ==
+static_assert(kHeadStages.size() + kInnerStages.size() + kTailStages.size() + kSingleStages.size() +
+                  1 + kLastStages.size() ==
               66);
 
 }  // namespace quelm

@@ -38,11 +38,10 @@ void ReportOrder(SpoilerReport& spoiler, const ChainSequence& chains,
       spoiler.Line("Stage 21 has its reversed layout but is linked to be played forward");
     }
   }
-  spoiler.Line(walk.consistent ? "Link check: passed after " + std::to_string(walk.steps) +
-                                     " stages"
-                               : "Link check: FAILED (stopped at stage " +
-                                     std::to_string(walk.endStage) + " after " +
-                                     std::to_string(walk.steps) + " stages)");
+  spoiler.Line(walk.consistent
+                   ? "Link check: passed after " + std::to_string(walk.steps) + " stages"
+                   : "Link check: FAILED (stopped at stage " + std::to_string(walk.endStage) +
+                         " after " + std::to_string(walk.steps) + " stages)");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace quelm {
 
-using StageChain = std::vector<uint16_t>;        // stages that stay together, in play order
+using StageChain = std::vector<uint16_t>;       // stages that stay together, in play order
 using ChainSequence = std::vector<StageChain>;  // the chains, front to back
 
 // Builds the 32 chains of a new stage order: [0] first, [66, 67] last, and in between the

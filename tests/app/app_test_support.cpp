@@ -38,7 +38,8 @@ QString ScriptedDialogs::GetSaveFileName(QWidget*, const QString& proposedName,
   return reply;
 }
 
-void ScriptedDialogs::ShowMessage(QWidget*, MessageIcon icon, const QString& caption, const QString& text) {
+void ScriptedDialogs::ShowMessage(QWidget*, MessageIcon icon, const QString& caption,
+                                  const QString& text) {
   messages.push_back({icon, caption, text});
 }
 
@@ -55,7 +56,9 @@ std::optional<QString> ScriptedDialogs::GetCode(QWidget*) {
   return text;
 }
 
-void ScriptedDialogs::ShowAbout(QWidget*) { ++aboutCalls; }
+void ScriptedDialogs::ShowAbout(QWidget*) {
+  ++aboutCalls;
+}
 
 QStringList ScriptedDialogs::MessageTexts() const {
   QStringList texts;
@@ -66,7 +69,8 @@ QStringList ScriptedDialogs::MessageTexts() const {
 QString FormSnapshot::Describe() const {
   QString digits;
   for (int c : checks) digits += QString::number(c);
-  return QStringLiteral("seed=%1(%2) difficulty=%3(%4) mode=%5 checks=%6 code=%7 checksum=%8 status=%9")
+  return QStringLiteral(
+             "seed=%1(%2) difficulty=%3(%4) mode=%5 checks=%6 code=%7 checksum=%8 status=%9")
       .arg(seed, seedStatus)
       .arg(difficulty)
       .arg(difficultyLabel)
@@ -74,7 +78,9 @@ QString FormSnapshot::Describe() const {
       .arg(digits, code, checksum, status);
 }
 
-AppHarness::AppHarness() : app_(std::make_unique<CQuelmRandomizerApp>(dialogs)) { app_->InitInstance(); }
+AppHarness::AppHarness() : app_(std::make_unique<CQuelmRandomizerApp>(dialogs)) {
+  app_->InitInstance();
+}
 
 AppHarness::~AppHarness() = default;
 
@@ -83,7 +89,9 @@ void AppHarness::Open(const QString& path) {
   Frame()->OpenAction()->trigger();
 }
 
-void AppHarness::Randomize() { QTest::mouseClick(Get<QPushButton>("IDC_RANDOMIZE"), Qt::LeftButton); }
+void AppHarness::Randomize() {
+  QTest::mouseClick(Get<QPushButton>("IDC_RANDOMIZE"), Qt::LeftButton);
+}
 
 void AppHarness::Save(const QString& path) {
   dialogs.saveReplies.push_back(path);
@@ -101,7 +109,9 @@ void AppHarness::SetSeed(const QString& text) {
   QTest::keyClicks(seed, text);
 }
 
-void AppHarness::Close() { Frame()->close(); }
+void AppHarness::Close() {
+  Frame()->close();
+}
 
 FormSnapshot AppHarness::Snapshot() const {
   FormSnapshot s;

@@ -35,17 +35,17 @@ class ScriptedDialogs final : public Dialogs {
     QString text;
   };
 
-  std::deque<QString> openReplies;                  // empty string: cancelled
-  std::deque<QString> saveReplies;                  // empty string: cancelled
-  std::deque<std::optional<QString>> codeReplies;   // nullopt: cancelled
+  std::deque<QString> openReplies;                 // empty string: cancelled
+  std::deque<QString> saveReplies;                 // empty string: cancelled
+  std::deque<std::optional<QString>> codeReplies;  // nullopt: cancelled
   std::vector<Message> messages;
   QStringList openFilters, saveFilters;
   QString saveProposedName, saveDefaultSuffix;
   int openCalls = 0, saveCalls = 0, codeCalls = 0, aboutCalls = 0, unexpected = 0;
 
   QString GetOpenFileName(QWidget* parent, const QStringList& filters) override;
-  QString GetSaveFileName(QWidget* parent, const QString& proposedName, const QString& defaultSuffix,
-                          const QStringList& filters) override;
+  QString GetSaveFileName(QWidget* parent, const QString& proposedName,
+                          const QString& defaultSuffix, const QStringList& filters) override;
   void ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                    const QString& text) override;
   std::optional<QString> GetCode(QWidget* parent) override;
@@ -113,10 +113,10 @@ void PrepareTestEnvironment();
 
 }  // namespace quelm::app::test
 
-#define QUELM_APP_TEST_MAIN(TestClass)                 \
-  int main(int argc, char** argv) {                    \
-    quelm::app::test::PrepareTestEnvironment();        \
-    QApplication application(argc, argv);              \
-    TestClass test;                                    \
-    return QTest::qExec(&test, argc, argv);            \
+#define QUELM_APP_TEST_MAIN(TestClass)          \
+  int main(int argc, char** argv) {             \
+    quelm::app::test::PrepareTestEnvironment(); \
+    QApplication application(argc, argv);       \
+    TestClass test;                             \
+    return QTest::qExec(&test, argc, argv);     \
   }

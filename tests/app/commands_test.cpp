@@ -44,12 +44,13 @@ class CommandsTest : public QObject {
     const QString path = WriteSampleRom(dir_, copierHeader ? "game.smc" : "game.sfc", options);
     AppHarness h;
     h.Open(path);
-    QCOMPARE(h.dialogs.openFilters,
-             QStringList({QStringLiteral("SNES Files (*.smc *.sfc)"), QStringLiteral("All Files (*)")}));
+    QCOMPARE(h.dialogs.openFilters, QStringList({QStringLiteral("SNES Files (*.smc *.sfc)"),
+                                                 QStringLiteral("All Files (*)")}));
     QVERIFY2(h.dialogs.messages.empty(), qPrintable(h.dialogs.MessageTexts().join('|')));
     ExpectRomCommands(h, true);
     QCOMPARE(h.App().RomPath(), path);
-    QCOMPARE(h.Frame()->windowTitle(), QFileInfo(path).fileName() + QStringLiteral(" - QuelmRandomizer"));
+    QCOMPARE(h.Frame()->windowTitle(),
+             QFileInfo(path).fileName() + QStringLiteral(" - QuelmRandomizer"));
     QVERIFY(!h.App().Core().HasImage());  // only the path is kept
   }
 
@@ -58,7 +59,8 @@ class CommandsTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown title") << "SOME OTHER CARTRIDGE"
                                    << "Wrong ROM. Please open Quelm (US/JP) ROM.";
-    QTest::newRow("Japanese edition") << "TORVENNA KAIROS" << "JP ROM not currently supported";
+    QTest::newRow("Japanese edition") << "TORVENNA KAIROS"
+                                      << "JP ROM not currently supported";
   }
   void openRefusesOtherTitles() {
     QFETCH(QString, title);

@@ -29,8 +29,8 @@ class FormTest : public QObject {
     // Player speed and gravity unchecked, everything else checked, also the disabled boxes.
     QCOMPARE(h.Get<QCheckBox>("IDC_ARVEK_SPEED")->checkState(), Qt::Unchecked);
     QCOMPARE(h.Get<QCheckBox>("IDC_ARVEK_ACCELERATION")->checkState(), Qt::Unchecked);
-    for (const char* name : {"IDC_ENEMY_DAMAGE", "IDC_ENEMY_BEHAVIOR", "IDC_ENEMY_ID", "IDC_BOSS_HEALTH",
-                             "IDC_BOSS_DAMAGE"}) {
+    for (const char* name : {"IDC_ENEMY_DAMAGE", "IDC_ENEMY_BEHAVIOR", "IDC_ENEMY_ID",
+                             "IDC_BOSS_HEALTH", "IDC_BOSS_DAMAGE"}) {
       QCheckBox* box = h.Get<QCheckBox>(name);
       QVERIFY2(!box->isEnabled(), name);
       QVERIFY2(box->isVisible(), name);
@@ -108,12 +108,14 @@ class FormTest : public QObject {
       QVERIFY2(w != nullptr, qPrintable(QString::number(tip.controlId)));
       QCOMPARE(w->toolTip(), ToQString(tip.text));
     }
-    QCOMPARE(byId.value(1009)->toolTip(),
-             QStringLiteral("Code which determines all randomization components.  The same code used in "
-                            "the same version of the randomizer will produce the result"));
+    QCOMPARE(
+        byId.value(1009)->toolTip(),
+        QStringLiteral("Code which determines all randomization components.  The same code used in "
+                       "the same version of the randomizer will produce the result"));
     QVERIFY(qobject_cast<QCheckBox*>(byId.value(1030))->isTristate());
     for (const SettingEntry& entry : kSettingsTable) {
-      if (entry.controlId != 1030) QVERIFY(!qobject_cast<QCheckBox*>(byId.value(entry.controlId))->isTristate());
+      if (entry.controlId != 1030)
+        QVERIFY(!qobject_cast<QCheckBox*>(byId.value(entry.controlId))->isTristate());
     }
   }
 
@@ -125,17 +127,25 @@ class FormTest : public QObject {
       QStringList members;
     } groups[] = {
         {"IDC_GROUP_INFO", "Info", {"IDC_VERSION"}},
-        {"IDC_GROUP_COMMON", "Common",
-         {"IDC_COMMON_RANDOMBEHAVIOR", "IDC_COMMON_DIFFICULTY", "IDC_DIFFICULTY_LABEL", "IDC_COMMON_RANDTYPE",
-          "IDC_STATIC_SEED", "IDC_SEED", "IDC_SEED_STATUS"}},
-        {"IDC_GROUP_ARVEK", "Arvek",
+        {"IDC_GROUP_COMMON",
+         "Common",
+         {"IDC_COMMON_RANDOMBEHAVIOR", "IDC_COMMON_DIFFICULTY", "IDC_DIFFICULTY_LABEL",
+          "IDC_COMMON_RANDTYPE", "IDC_STATIC_SEED", "IDC_SEED", "IDC_SEED_STATUS"}},
+        {"IDC_GROUP_ARVEK",
+         "Arvek",
          {"IDC_ARVEK_HEALTH", "IDC_ARVEK_ACCELERATION", "IDC_ARVEK_SPEED", "IDC_ARVEK_WHIPDAMAGE",
           "IDC_ARVEK_ITEMDAMAGE", "IDC_ARVEK_WHIPLENGTH"}},
-        {"IDC_GROUP_ROOM", "Room",
-         {"IDC_LEVEL_ORDER", "IDC_LEVEL_REVERSE", "IDC_LEVEL_CANDLE", "IDC_LEVEL_CRUSHERS", "IDC_LEVEL_ITEMGFX"}},
-        {"IDC_GROUP_ENEMY", "Enemy",
-         {"IDC_ENEMY_HEALTH", "IDC_ENEMY_DAMAGE", "IDC_ENEMY_SPEED", "IDC_ENEMY_BEHAVIOR", "IDC_ENEMY_ID"}},
-        {"IDC_GROUP_BOSS", "Boss", {"IDC_BOSS_HEALTH", "IDC_BOSS_DAMAGE", "IDC_BOSS_SPEED", "IDC_BOSS_BEHAVIOR"}},
+        {"IDC_GROUP_ROOM",
+         "Room",
+         {"IDC_LEVEL_ORDER", "IDC_LEVEL_REVERSE", "IDC_LEVEL_CANDLE", "IDC_LEVEL_CRUSHERS",
+          "IDC_LEVEL_ITEMGFX"}},
+        {"IDC_GROUP_ENEMY",
+         "Enemy",
+         {"IDC_ENEMY_HEALTH", "IDC_ENEMY_DAMAGE", "IDC_ENEMY_SPEED", "IDC_ENEMY_BEHAVIOR",
+          "IDC_ENEMY_ID"}},
+        {"IDC_GROUP_BOSS",
+         "Boss",
+         {"IDC_BOSS_HEALTH", "IDC_BOSS_DAMAGE", "IDC_BOSS_SPEED", "IDC_BOSS_BEHAVIOR"}},
     };
     for (const auto& g : groups) {
       QGroupBox* box = h.Get<QGroupBox>(g.group);
@@ -152,17 +162,38 @@ class FormTest : public QObject {
 
   void tabOrderFollowsTheForm() {
     AppHarness h;
-    const QStringList expected = {
-        "IDC_ARVEK_WHIPDAMAGE", "IDC_ARVEK_HEALTH", "IDC_ARVEK_ACCELERATION", "IDC_ARVEK_SPEED",
-        "IDC_LEVEL_ORDER", "IDC_RANDOMIZE", "IDC_CODE", "IDC_SEED", "IDC_ENEMY_HEALTH", "IDC_ENEMY_DAMAGE",
-        "IDC_ENEMY_SPEED", "IDC_COMMON_RANDOMBEHAVIOR", "IDC_ENEMY_BEHAVIOR", "IDC_BOSS_HEALTH",
-        "IDC_BOSS_DAMAGE", "IDC_BOSS_SPEED", "IDC_BOSS_BEHAVIOR", "IDC_COMMON_DIFFICULTY", "IDC_LEVEL_CANDLE",
-        "IDC_COMMON_RANDTYPE", "IDC_LEVEL_REVERSE", "IDC_ARVEK_ITEMDAMAGE", "IDC_ARVEK_WHIPLENGTH",
-        "IDC_LEVEL_CRUSHERS", "IDC_LEVEL_ITEMGFX", "IDC_ENEMY_ID"};
+    const QStringList expected = {"IDC_ARVEK_WHIPDAMAGE",
+                                  "IDC_ARVEK_HEALTH",
+                                  "IDC_ARVEK_ACCELERATION",
+                                  "IDC_ARVEK_SPEED",
+                                  "IDC_LEVEL_ORDER",
+                                  "IDC_RANDOMIZE",
+                                  "IDC_CODE",
+                                  "IDC_SEED",
+                                  "IDC_ENEMY_HEALTH",
+                                  "IDC_ENEMY_DAMAGE",
+                                  "IDC_ENEMY_SPEED",
+                                  "IDC_COMMON_RANDOMBEHAVIOR",
+                                  "IDC_ENEMY_BEHAVIOR",
+                                  "IDC_BOSS_HEALTH",
+                                  "IDC_BOSS_DAMAGE",
+                                  "IDC_BOSS_SPEED",
+                                  "IDC_BOSS_BEHAVIOR",
+                                  "IDC_COMMON_DIFFICULTY",
+                                  "IDC_LEVEL_CANDLE",
+                                  "IDC_COMMON_RANDTYPE",
+                                  "IDC_LEVEL_REVERSE",
+                                  "IDC_ARVEK_ITEMDAMAGE",
+                                  "IDC_ARVEK_WHIPLENGTH",
+                                  "IDC_LEVEL_CRUSHERS",
+                                  "IDC_LEVEL_ITEMGFX",
+                                  "IDC_ENEMY_ID"};
     QStringList chain;
     QWidget* w = h.Get<QWidget>("IDC_ARVEK_WHIPDAMAGE");
-    for (int guard = 0; guard < 200 && chain.size() < expected.size(); ++guard, w = w->nextInFocusChain()) {
-      if ((w->focusPolicy() & Qt::TabFocus) && expected.contains(w->objectName())) chain << w->objectName();
+    for (int guard = 0; guard < 200 && chain.size() < expected.size();
+         ++guard, w = w->nextInFocusChain()) {
+      if ((w->focusPolicy() & Qt::TabFocus) && expected.contains(w->objectName()))
+        chain << w->objectName();
     }
     QCOMPARE(chain, expected);
   }
@@ -186,14 +217,22 @@ class FormTest : public QObject {
   void seedIndicationFollowsTheText_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("indication");
-    QTest::newRow("empty uses the clock") << "" << "OK";
-    QTest::newRow("eight digits") << "1a2b3c4d" << "OK";
-    QTest::newRow("upper case") << "1A2B3C4D" << "OK";
-    QTest::newRow("nine characters") << "1a2b3c4d0" << "BAD";
-    QTest::newRow("trailing space") << "1a2b " << "BAD";
-    QTest::newRow("leading space") << " 1a2b" << "OK";
-    QTest::newRow("prefix") << "0x1f" << "OK";
-    QTest::newRow("not hex") << "zz" << "BAD";
+    QTest::newRow("empty uses the clock") << ""
+                                          << "OK";
+    QTest::newRow("eight digits") << "1a2b3c4d"
+                                  << "OK";
+    QTest::newRow("upper case") << "1A2B3C4D"
+                                << "OK";
+    QTest::newRow("nine characters") << "1a2b3c4d0"
+                                     << "BAD";
+    QTest::newRow("trailing space") << "1a2b "
+                                    << "BAD";
+    QTest::newRow("leading space") << " 1a2b"
+                                   << "OK";
+    QTest::newRow("prefix") << "0x1f"
+                            << "OK";
+    QTest::newRow("not hex") << "zz"
+                             << "BAD";
   }
   void seedIndicationFollowsTheText() {
     QFETCH(QString, typed);
@@ -228,7 +267,8 @@ class FormTest : public QObject {
     QCheckBox* health = h.Get<QCheckBox>("IDC_ARVEK_HEALTH");
     QStyleOptionButton option;
     option.initFrom(health);
-    const QRect indicator = health->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, health);
+    const QRect indicator =
+        health->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, health);
     QTest::mouseClick(health, Qt::LeftButton, Qt::NoModifier, indicator.center());
     QCOMPARE(h.View()->CheckState(kArvekHealth), 0);
   }
@@ -282,7 +322,8 @@ class FormTest : public QObject {
 
     CAboutDlg about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About QuelmRandomizer"));
-    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("IDC_ABOUT_TEXT"))->text(), QStringLiteral("QuelmRandomizer"));
+    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("IDC_ABOUT_TEXT"))->text(),
+             QStringLiteral("QuelmRandomizer"));
     QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("IDOK"))->text(), QStringLiteral("OK"));
   }
 };

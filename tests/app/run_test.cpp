@@ -11,7 +11,8 @@ using namespace quelm::app::test;
 
 namespace {
 
-const QString kDefaultCode = QStringLiteral("0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111");
+const QString kDefaultCode =
+    QStringLiteral("0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111");
 constexpr int kCodeTextEnd = 0x107FB0;  // image offset of the zero byte after the stored code
 
 // The code text stored in a saved plain image (no copier header).
@@ -117,7 +118,8 @@ class RunTest : public QObject {
     QCOMPARE(entered.checksum, made.checksum);
     QCOMPARE(entered.status, made.status);
     h.Save(dir_.filePath("entered.smc"));
-    QVERIFY(ReadFileBytes(dir_.filePath("made.smc")) == ReadFileBytes(dir_.filePath("entered.smc")));
+    QVERIFY(ReadFileBytes(dir_.filePath("made.smc")) ==
+            ReadFileBytes(dir_.filePath("entered.smc")));
   }
 
   void refusedCodeChangesNothing_data() {
@@ -125,7 +127,8 @@ class RunTest : public QObject {
     QTest::newRow("empty") << "";
     QTest::newRow("space in front") << " " + kDefaultCode;
     QTest::newRow("other version") << "0.0.2.8-0001e240-Medium-Dynamic-110011111111111111111";
-    QTest::newRow("lower-case difficulty") << "0.0.2.9-0001e240-medium-Dynamic-110011111111111111111";
+    QTest::newRow("lower-case difficulty")
+        << "0.0.2.9-0001e240-medium-Dynamic-110011111111111111111";
     QTest::newRow("twenty digits") << "0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111";
     QTest::newRow("six fields") << "0.0.2.9-0001e240--Medium-Dynamic-110011111111111111111";
     QTest::newRow("no dash") << "hello";
@@ -139,8 +142,9 @@ class RunTest : public QObject {
     h.View()->SetCheckState(kLevelReverse, 2);
     const FormSnapshot before = h.Snapshot();
     h.EnterCode(code);
-    QCOMPARE(h.dialogs.MessageTexts(),
-             QStringList{QStringLiteral("Code FAILED.  Make sure version number matches first string")});
+    QCOMPARE(
+        h.dialogs.MessageTexts(),
+        QStringList{QStringLiteral("Code FAILED.  Make sure version number matches first string")});
     QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("QuelmRandomizer"));
     QCOMPARE(h.Snapshot().Describe(), before.Describe());
   }
@@ -178,7 +182,8 @@ class RunTest : public QObject {
     h.Save(path);  // replaces the source file with the expanded image
     QVERIFY(h.dialogs.messages.empty());
     h.Randomize();
-    QCOMPARE(h.dialogs.MessageTexts(), QStringList{QStringLiteral("Error opening or expanding ROM")});
+    QCOMPARE(h.dialogs.MessageTexts(),
+             QStringList{QStringLiteral("Error opening or expanding ROM")});
     QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("QuelmRandomizer"));
     QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Busy"));
   }

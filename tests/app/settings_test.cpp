@@ -17,7 +17,8 @@ class SettingsTest : public QObject {
   void closingSavesAndTheNextStartRestores() {
     {
       AppHarness h;
-      QTest::keyClick(h.Get<QCheckBox>("IDC_LEVEL_REVERSE"), Qt::Key_Space);  // checked -> third state
+      QTest::keyClick(h.Get<QCheckBox>("IDC_LEVEL_REVERSE"),
+                      Qt::Key_Space);  // checked -> third state
       QTest::keyClick(h.Get<QCheckBox>("IDC_ARVEK_HEALTH"), Qt::Key_Space);
       QTest::keyClick(h.Get<QCheckBox>("IDC_ARVEK_SPEED"), Qt::Key_Space);
       QTest::keyClick(h.Get<QSlider>("IDC_COMMON_DIFFICULTY"), Qt::Key_End);
@@ -28,7 +29,8 @@ class SettingsTest : public QObject {
     }
     QStringList expectedNames;
     for (const SettingEntry& e : kSettingsTable) expectedNames << ToQString(e.name);
-    expectedNames << QStringLiteral("IDC_COMMON_RANDTYPE") << QStringLiteral("IDC_COMMON_DIFFICULTY");
+    expectedNames << QStringLiteral("IDC_COMMON_RANDTYPE")
+                  << QStringLiteral("IDC_COMMON_DIFFICULTY");
     QStringList names = SavedSettingNames();
     names.sort();
     expectedNames.sort();
@@ -56,15 +58,21 @@ class SettingsTest : public QObject {
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("shown");  // slider position, combo index or check state
-    QTest::newRow("difficulty 7 -> Furious") << "IDC_COMMON_DIFFICULTY" << 7 << "IDC_COMMON_DIFFICULTY" << 3;
-    QTest::newRow("difficulty -2 -> Easy") << "IDC_COMMON_DIFFICULTY" << -2 << "IDC_COMMON_DIFFICULTY" << 0;
+    QTest::newRow("difficulty 7 -> Furious")
+        << "IDC_COMMON_DIFFICULTY" << 7 << "IDC_COMMON_DIFFICULTY" << 3;
+    QTest::newRow("difficulty -2 -> Easy")
+        << "IDC_COMMON_DIFFICULTY" << -2 << "IDC_COMMON_DIFFICULTY" << 0;
     QTest::newRow("mode 5 -> none") << "IDC_COMMON_RANDTYPE" << 5 << "IDC_COMMON_RANDTYPE" << -1;
     QTest::newRow("mode -1 -> none") << "IDC_COMMON_RANDTYPE" << -1 << "IDC_COMMON_RANDTYPE" << -1;
     QTest::newRow("mode 1 -> Static") << "IDC_COMMON_RANDTYPE" << 1 << "IDC_COMMON_RANDTYPE" << 1;
-    QTest::newRow("2 on a two-state box -> checked") << "IDC_LEVEL_ORDER" << 2 << "IDC_LEVEL_ORDER" << 1;
-    QTest::newRow("5 on Reverse -> third state") << "IDC_LEVEL_REVERSE" << 5 << "IDC_LEVEL_REVERSE" << 2;
-    QTest::newRow("0 on Reverse -> unchecked") << "IDC_LEVEL_REVERSE" << 0 << "IDC_LEVEL_REVERSE" << 0;
-    QTest::newRow("1 on Gravity -> checked") << "IDC_ARVEK_ACCELERATION" << 1 << "IDC_ARVEK_ACCELERATION" << 1;
+    QTest::newRow("2 on a two-state box -> checked")
+        << "IDC_LEVEL_ORDER" << 2 << "IDC_LEVEL_ORDER" << 1;
+    QTest::newRow("5 on Reverse -> third state")
+        << "IDC_LEVEL_REVERSE" << 5 << "IDC_LEVEL_REVERSE" << 2;
+    QTest::newRow("0 on Reverse -> unchecked")
+        << "IDC_LEVEL_REVERSE" << 0 << "IDC_LEVEL_REVERSE" << 0;
+    QTest::newRow("1 on Gravity -> checked")
+        << "IDC_ARVEK_ACCELERATION" << 1 << "IDC_ARVEK_ACCELERATION" << 1;
   }
   void storedValuesAreTakenAsTheControlsTakeThem() {
     QFETCH(QString, name);

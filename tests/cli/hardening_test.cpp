@@ -50,8 +50,8 @@ constexpr int kTimedOut = 124;  // exit status of `timeout` when it had to stop 
 // Where the structures that the damaged images break lie in an unexpanded image.
 constexpr uint32_t kObjectListPointers = 0x80D81B;  // one word per stage, offsets in bank 0x85
 constexpr uint32_t kObjectBank = 0x850000;
-constexpr uint32_t kObjectAreaEnd = 0xBCF8;         // end of the object lists within bank 0x85
-constexpr uint32_t kStageLoadLists = 0x86889C;      // first per-stage load-list table
+constexpr uint32_t kObjectAreaEnd = 0xBCF8;     // end of the object lists within bank 0x85
+constexpr uint32_t kStageLoadLists = 0x86889C;  // first per-stage load-list table
 constexpr uint32_t kLoadListBank = 0x860000;
 constexpr uint32_t kStageCount = 68;
 static_assert(LoRomToOffset(kObjectListPointers) == 0x581B);
@@ -68,7 +68,8 @@ using namespace cli_test;
 
 void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // The names in a folder, to show that a run left no file behind.
@@ -166,7 +167,8 @@ std::vector<LoadListEntry> FirstStageListEntries(const std::vector<uint8_t>& ima
 std::vector<uint32_t> ObjectListOffsets(const std::vector<uint8_t>& image) {
   std::vector<uint32_t> lists;
   for (uint32_t s = 0; s < kStageCount; ++s) {
-    lists.push_back(LoRomToOffset(kObjectBank | Get16(image, LoRomToOffset(kObjectListPointers) + 2 * s)));
+    lists.push_back(
+        LoRomToOffset(kObjectBank | Get16(image, LoRomToOffset(kObjectListPointers) + 2 * s)));
   }
   return lists;
 }
@@ -251,7 +253,7 @@ std::vector<uint8_t> LegacyExpandedImage(bool breakLastStageExit) {
   std::memcpy(image.data() + kLegacyMarkerOffset, kLegacyMarker, sizeof kLegacyMarker);
   EXPECT_GE(Get16(image, 0x107FCE), 3);  // so the object lists are read from bank 0xA1
   const uint32_t lastExit = kLinkRecords + 16 * (kStageCount - 1);
-  EXPECT_EQ(image.at(lastExit), kStageCount);  // stage 67 leads out of the game's stages
+  EXPECT_EQ(image.at(lastExit), kStageCount);      // stage 67 leads out of the game's stages
   if (breakLastStageExit) image.at(lastExit) = 0;  // back to the first stage: the links loop
   return image;
 }
@@ -402,8 +404,8 @@ TEST_F(BadRomTest, FilesThatAreNoCleanImageAreRefusedWithAMessage) {
   };
   const std::vector<BadRomCase> cases = {
       {"missing file", [](HardeningTest& t) { return t.dir_ / "missing.smc"; }, 1, kFileNotFound},
-      {"missing folder",
-       [](HardeningTest& t) { return t.dir_ / "no" / "such" / "rom.smc"; }, 1, kInvalidPath},
+      {"missing folder", [](HardeningTest& t) { return t.dir_ / "no" / "such" / "rom.smc"; }, 1,
+       kInvalidPath},
       {"a folder",
        [](HardeningTest& t) {
          fs::create_directories(t.dir_ / "folder.smc");
@@ -606,20 +608,21 @@ TEST_F(HardeningTest, RefusedCodesOfEveryShape) {
   const std::string digits = "110011111111111111111";
   const std::string good = "0.0.2.9-1a2b3c4d-Medium-Dynamic-" + digits;
   const std::string refused[] = {
-      "",                                                         // no field at all
-      "nonsense",                                                 // one field
-      "0.0.2.9-1a2b3c4d-Medium-Dynamic",                          // four fields
-      "0.0.2.9-1a2b3c4d-Medium-Dynamic-" + digits + "-1",         // six fields
-      "0.0.2.9-1a2b3c4d--Medium-Dynamic-" + digits,               // two "-" in a row
-      "0.0.2.8-1a2b3c4d-Medium-Dynamic-" + digits,                // another version
-      "0.0.2.9.0-1a2b3c4d-Medium-Dynamic-" + digits,              // a longer version
-      "0.0.2.9-1a2b3c4d-medium-Dynamic-" + digits,                // difficulty in lower case
-      "0.0.2.9-1a2b3c4d-Extreme-Dynamic-" + digits,               // no such difficulty
-      "0.0.2.9-1a2b3c4d-Medium-dynamic-" + digits,                // mode in lower case
-      "0.0.2.9-1a2b3c4d-Medium-Dynamic-" + digits.substr(1),      // 20 digits
-      "0.0.2.9-1a2b3c4d-Medium-Dynamic-" + digits + "0",          // 22 digits
-      "0.0.2.9-1a2b3c4d-Medium-Dynamic-11001111111111111111" "3",  // a digit above 2
-      " " + good,                                                 // version with a space
+      "",                                                     // no field at all
+      "nonsense",                                             // one field
+      "0.0.2.9-1a2b3c4d-Medium-Dynamic",                      // four fields
+      "0.0.2.9-1a2b3c4d-Medium-Dynamic-" + digits + "-1",     // six fields
+      "0.0.2.9-1a2b3c4d--Medium-Dynamic-" + digits,           // two "-" in a row
+      "0.0.2.8-1a2b3c4d-Medium-Dynamic-" + digits,            // another version
+      "0.0.2.9.0-1a2b3c4d-Medium-Dynamic-" + digits,          // a longer version
+      "0.0.2.9-1a2b3c4d-medium-Dynamic-" + digits,            // difficulty in lower case
+      "0.0.2.9-1a2b3c4d-Extreme-Dynamic-" + digits,           // no such difficulty
+      "0.0.2.9-1a2b3c4d-Medium-dynamic-" + digits,            // mode in lower case
+      "0.0.2.9-1a2b3c4d-Medium-Dynamic-" + digits.substr(1),  // 20 digits
+      "0.0.2.9-1a2b3c4d-Medium-Dynamic-" + digits + "0",      // 22 digits
+      "0.0.2.9-1a2b3c4d-Medium-Dynamic-11001111111111111111"
+      "3",         // a digit above 2
+      " " + good,  // version with a space
   };
   const std::set<std::string> before = Listing(dir_);
   for (const std::string& code : refused) {
@@ -712,9 +715,9 @@ TEST_F(WriteFailureTest, SourceRomIsNeverATarget) {
   fs::create_symlink(source_, dir_ / "link.smc");
   fs::create_hard_link(source_, dir_ / "hard.smc");
   const std::set<std::string> before = Listing(dir_);
-  for (const std::string& target : {source_.string(), std::string("clean.smc"),
-                                    std::string("./missing/../clean.smc"),
-                                    std::string("link.smc"), std::string("hard.smc")}) {
+  for (const std::string& target :
+       {source_.string(), std::string("clean.smc"), std::string("./missing/../clean.smc"),
+        std::string("link.smc"), std::string("hard.smc")}) {
     SCOPED_TRACE(target);
     const Outcome o = Run({"randomize", source_.string(), "--seed", "1", "-o", target});
     EXPECT_EQ(o.exitCode, 2) << Describe(o);
@@ -741,8 +744,8 @@ TEST_F(WriteFailureTest, SpoilerIsNeverWrittenOverTheImage) {
   const fs::path target = PreviousTarget("out.smc");
   const std::set<std::string> before = Listing(dir_);
   for (const std::string& spoiler : {std::string("out.smc"), target.string()}) {
-    const Outcome o = Run({"randomize", source_.string(), "--seed", "77", "-o", "out.smc",
-                           "--spoiler", spoiler});
+    const Outcome o =
+        Run({"randomize", source_.string(), "--seed", "77", "-o", "out.smc", "--spoiler", spoiler});
     EXPECT_EQ(o.exitCode, 2) << Describe(o);
     EXPECT_NE(o.err.find("Refusing to write the spoiler report over the randomized image"),
               std::string::npos)
@@ -770,8 +773,8 @@ TEST_F(HardeningTest, StageOrderErrorStillWritesTheImage) {
     SCOPED_TRACE(c.name);
     const fs::path rom = Put("expanded.smc", LegacyExpandedImage(c.breakExit));
     Watch(rom);
-    std::vector<std::string> args = {"randomize", rom.string(), "--seed", "1a2b3c4d", "-o",
-                                     "out.smc"};
+    std::vector<std::string> args = {"randomize", rom.string(), "--seed",
+                                     "1a2b3c4d",  "-o",         "out.smc"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Outcome o = Run(args);
     EXPECT_EQ(o.exitCode, c.exitCode) << Describe(o);

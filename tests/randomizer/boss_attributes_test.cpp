@@ -118,15 +118,32 @@ TEST_F(BossPassTest, SpeedDrawsThirtyTwoValuesAndWritesThem) {
     const uint32_t e = p.Int(4, 5), f = p.Int(4, 7), g = p.Int(8, 10), h = p.Int(4, 8);
     const uint32_t k = p.Int(128, 256), m = p.Int(4096, 8192), n = p.Int(2048, 3584);
     const uint32_t q = p.Int(3, 5);
-    const std::vector<std::pair<uint32_t, uint32_t>> expected{
-        {0x15B33, 0x8000 - 0x1000 * a}, {0x15B9A, 0x8000 + 0x1000 * a},
-        {0xCA7A, b + 1}, {0xCA7E, b + 1}, {0xCA82, b + 1}, {0xCA86, b + 1},
-        {0xCA6A, 0xFFFF - b}, {0xCA6E, 0xFFFF - b}, {0xCA72, 0xFFFF - b}, {0xCA76, 0xFFFF - b},
-        {0x1655B, c}, {0x16834, d}, {0x174C7, 0xFFFC}, {0x174D2, 4},
-        {0x1738D, e == 4 ? 0xE000u : 0xF000u}, {0x17398, 0x1000 * f},
-        {0x173DD, 0x100 * g}, {0x17445, 0x100 * g}, {0x2EE27, 0x1000 * h}, {0x2E90E, k},
-        {0x2DFAF, m}, {0x2DFE0, m}, {0x2DF34, n}, {0x2DF65, n},
-        {0x2E025, 0xFFFF - q}, {0x2E033, q}};
+    const std::vector<std::pair<uint32_t, uint32_t>> expected{{0x15B33, 0x8000 - 0x1000 * a},
+                                                              {0x15B9A, 0x8000 + 0x1000 * a},
+                                                              {0xCA7A, b + 1},
+                                                              {0xCA7E, b + 1},
+                                                              {0xCA82, b + 1},
+                                                              {0xCA86, b + 1},
+                                                              {0xCA6A, 0xFFFF - b},
+                                                              {0xCA6E, 0xFFFF - b},
+                                                              {0xCA72, 0xFFFF - b},
+                                                              {0xCA76, 0xFFFF - b},
+                                                              {0x1655B, c},
+                                                              {0x16834, d},
+                                                              {0x174C7, 0xFFFC},
+                                                              {0x174D2, 4},
+                                                              {0x1738D, e == 4 ? 0xE000u : 0xF000u},
+                                                              {0x17398, 0x1000 * f},
+                                                              {0x173DD, 0x100 * g},
+                                                              {0x17445, 0x100 * g},
+                                                              {0x2EE27, 0x1000 * h},
+                                                              {0x2E90E, k},
+                                                              {0x2DFAF, m},
+                                                              {0x2DFE0, m},
+                                                              {0x2DF34, n},
+                                                              {0x2DF65, n},
+                                                              {0x2E025, 0xFFFF - q},
+                                                              {0x2E033, q}};
     for (const auto& [offset, value] : expected) {
       EXPECT_EQ(core.Read16(offset), value) << "seed " << seed << " at " << std::hex << offset;
     }

@@ -31,7 +31,8 @@ class EnemyPassTest : public AttributePassTest {
     }
   }
   std::vector<uint8_t> Bytes(uint32_t offset, uint32_t size) const {
-    return std::vector<uint8_t>(core.Image().begin() + offset, core.Image().begin() + offset + size);
+    return std::vector<uint8_t>(core.Image().begin() + offset,
+                                core.Image().begin() + offset + size);
   }
   int16_t Change(uint32_t row, uint32_t column) const {
     return static_cast<int16_t>(core.Read16(kChangeTable + 8 * row + 2 * column));
@@ -148,13 +149,13 @@ TEST_F(EnemyPassTest, DynamicWritesTheRoutineWithEveryEntrySkipped) {
 
 TEST_F(EnemyPassTest, SpeedWithSeedOne) {
   // Values 41, 18467, 6334, 26500, 19169, 15724: e 0, l 1, y 0, z 5, q -3, t 1.
-  core.WriteBytes(0x144C7, std::array<uint8_t, 11>{0x0A, 0xC9, 0x1C, 0x01, 0xB0, 0x02, 0x1A,
-                                                   0x18, 0x69, 0x22, 0x00});
+  core.WriteBytes(0x144C7, std::array<uint8_t, 11>{0x0A, 0xC9, 0x1C, 0x01, 0xB0, 0x02, 0x1A, 0x18,
+                                                   0x69, 0x22, 0x00});
   RunAndExpectDraws(EnemySpeedPass, 1, 6);
   const std::vector<std::pair<uint32_t, uint16_t>> words{
-      {0x73F7, 0x0000}, {0x7517, 0xFFFF}, {0x34610, 1}, {0x34620, 0xFFFE},
-      {0x141F1, 0x3000}, {0x141F6, 1}, {0x14201, 0xCFFF}, {0x14206, 0xFFFE},
-      {0x141DE, 0x1000}, {0x141E3, 4}, {0x144C9, 0x11D}, {0x144D0, 0x21}};
+      {0x73F7, 0x0000},  {0x7517, 0xFFFF}, {0x34610, 1},      {0x34620, 0xFFFE},
+      {0x141F1, 0x3000}, {0x141F6, 1},     {0x14201, 0xCFFF}, {0x14206, 0xFFFE},
+      {0x141DE, 0x1000}, {0x141E3, 4},     {0x144C9, 0x11D},  {0x144D0, 0x21}};
   for (const auto& [offset, value] : words) {
     EXPECT_EQ(core.Read16(offset), value) << std::hex << offset;
   }

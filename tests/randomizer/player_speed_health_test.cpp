@@ -98,9 +98,9 @@ TEST_F(PlayerPassTest, SpeedWithSeedOne) {
   core.Write16(0x15D6, 0x1234);
   core.Write16(0x15DE, 0x5678);
   RunAndExpectDraws(PlayerSpeedPass, 1, 5);
-  ExpectFirstSpeed(0x5000, 1);                                // 0xD000
-  ExpectSpeed(0x26FF, 0x2705, 0x2710, 0x2716, 0x0000, 1);     // 0x6000 + 0x2000 = 0x8000
-  const uint16_t halved[4] = {0xFFFF, 1, 0x3FFF, 0xFF80};     // -3 -> -1, 3 -> 1
+  ExpectFirstSpeed(0x5000, 1);                             // 0xD000
+  ExpectSpeed(0x26FF, 0x2705, 0x2710, 0x2716, 0x0000, 1);  // 0x6000 + 0x2000 = 0x8000
+  const uint16_t halved[4] = {0xFFFF, 1, 0x3FFF, 0xFF80};  // -3 -> -1, 3 -> 1
   ExpectMovement(halved, halved);
   EXPECT_EQ(core.Read16(0x15D6), 0);
   EXPECT_EQ(core.Read16(0x15DE), 0);
@@ -127,7 +127,8 @@ TEST_F(PlayerPassTest, SpeedStepTwelveAndThree) {
                 static_cast<uint16_t>(t >> 15));
   }
   // d = 12 with o = 2 reaches the largest second value, 0x1E000: its whole part is 3.
-  const uint32_t seed = FindSeed([](RandomSource& r) { return r.Int(1, 12) == 12 && r.Int(1, 2) == 2; });
+  const uint32_t seed =
+      FindSeed([](RandomSource& r) { return r.Int(1, 12) == 12 && r.Int(1, 2) == 2; });
   rng.Seed(seed);
   PlayerSpeedPass(ctx);
   ExpectSpeed(0x26FF, 0x2705, 0x2710, 0x2716, 0x6000, 3);

@@ -8,7 +8,8 @@ namespace quelm::testing {
 namespace {
 
 constexpr uint32_t kDamageTable = 0xA6EC;  // 12 words: 6 whip, 1 kept, 5 items
-const std::array<uint16_t, 12> kDamage{100, 200, 0, 1000, 0xC000, 50, 0x1234, 7, 0, 3000, 0xFFFF, 1};
+const std::array<uint16_t, 12> kDamage{100,    200, 0, 1000, 0xC000, 50,
+                                       0x1234, 7,   0, 3000, 0xFFFF, 1};
 
 // Stage 56's object list, reached through the main game's pointer table in bank 0x85.
 constexpr uint32_t kPointerStage56 = 0x581B + 2 * 56;
@@ -84,7 +85,8 @@ TEST_F(PlayerWeaponTest, WhipDamageProductAboveFFFFWraps) {
   for (int i = 0; i < 4; ++i) probe.Next();
   const double f = probe.Real(0.3 + 1.2, 0.3 + 1.5);
   ASSERT_GT(f * 0xC000, 65535.0);
-  EXPECT_EQ(core.Read16(kDamageTable + 8), static_cast<uint16_t>(static_cast<int64_t>(f * 0xC000) - 0x10000));
+  EXPECT_EQ(core.Read16(kDamageTable + 8),
+            static_cast<uint16_t>(static_cast<int64_t>(f * 0xC000) - 0x10000));
 }
 
 TEST_F(PlayerWeaponTest, ItemDamageScalesFiveWordsByDifficulty) {

@@ -220,20 +220,28 @@ TEST_F(RunTest, NoOptionsChangesOnlyTheFixedPatchesAndTheCode) {
 }
 
 // The passes in the order the form lists them for a run. Every pass draws from the one source, so
-// a run that applied them in any other order (or let an unchecked pass draw) would give other bytes.
+// a run that applied them in any other order (or let an unchecked pass draw) would give other
+// bytes.
 struct OrderedPass {
   Setting gate;
   PassFunction run;
   bool always;
 };
 const OrderedPass kRunOrder[] = {
-    {kArvekHealth, PlayerHealthPass, false},     {kArvekSpeed, PlayerSpeedPass, false},
-    {kArvekAcceleration, PlayerGravityPass, false}, {kArvekWhipDamage, WhipDamagePass, false},
-    {kArvekWhipLength, WhipLengthPass, false},   {kArvekItemDamage, ItemDamagePass, false},
-    {kBossBehavior, BossBehaviorPass, false},    {kBossSpeed, BossSpeedPass, false},
-    {kEnemyHealth, EnemyHealthPass, false},      {kEnemySpeed, EnemySpeedPass, false},
-    {kRandomBehavior, FixedGamePatches, true},   {kLevelCandle, CandlesPass, false},
-    {kLevelItemGfx, ItemGfxPass, false},         {kLevelCrushers, CrushersPass, false},
+    {kArvekHealth, PlayerHealthPass, false},
+    {kArvekSpeed, PlayerSpeedPass, false},
+    {kArvekAcceleration, PlayerGravityPass, false},
+    {kArvekWhipDamage, WhipDamagePass, false},
+    {kArvekWhipLength, WhipLengthPass, false},
+    {kArvekItemDamage, ItemDamagePass, false},
+    {kBossBehavior, BossBehaviorPass, false},
+    {kBossSpeed, BossSpeedPass, false},
+    {kEnemyHealth, EnemyHealthPass, false},
+    {kEnemySpeed, EnemySpeedPass, false},
+    {kRandomBehavior, FixedGamePatches, true},
+    {kLevelCandle, CandlesPass, false},
+    {kLevelItemGfx, ItemGfxPass, false},
+    {kLevelCrushers, CrushersPass, false},
     {kLevelOrder, StageOrderPass, false},
 };
 
@@ -252,7 +260,8 @@ TEST_F(RunTest, PassesRunInTheirFixedOrderAndUncheckedOnesDrawNothing) {
   };
   for (const Case& c : cases) {
     RunOptions o = Options(rom);
-    for (size_t k = 0; k < kSettingCount; ++k) o.checks[k] = static_cast<uint8_t>(c.digits[k] - '0');
+    for (size_t k = 0; k < kSettingCount; ++k)
+      o.checks[k] = static_cast<uint8_t>(c.digits[k] - '0');
     o.difficultyIndex = c.difficulty;
     o.randomModeIndex = c.mode;
     RunResult r = Randomize(core_, o, FixedClock);

@@ -1,3 +1,5 @@
+#include "rom/code_patches.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "rom/code_patch_table.h"
-#include "rom/code_patches.h"
 #include "rom/engine_test_image.h"
 #include "rom/quelm_core.h"
 
@@ -37,8 +38,8 @@ class CodePatchTest : public ::testing::Test {
   static std::vector<std::pair<uint32_t, uint32_t>> Ranges(const CodePatchRow& row) {
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
     for (uint32_t i = 0; i < row.siteCount; ++i) {
-      ranges.push_back({row.sites[i].offset,
-                        row.moveCount + static_cast<uint32_t>(row.bytes.size())});
+      ranges.push_back(
+          {row.sites[i].offset, row.moveCount + static_cast<uint32_t>(row.bytes.size())});
     }
     return ranges;
   }
@@ -56,20 +57,20 @@ struct RowFacts {
 TEST_F(CodePatchTest, TableHoldsEveryRowInOrder) {
   // Size, byte sum and last byte of every row of the listing: a slip in a row shows here.
   const std::vector<RowFacts> facts = {
-      {"1", 69, 7638, 0x6B},   {"2", 46, 5539, 0x50},   {"3", 27, 2973, 0xEA},
-      {"4", 27, 2716, 0xEA},   {"5", 5, 535, 0x00},     {"6", 57, 6392, 0x6B},
-      {"7", 4, 538, 0x81},     {"8", 43, 5737, 0x6B},   {"9", 235, 24877, 0x00},
-      {"10", 2, 157, 0x00},    {"11", 5, 750, 0xEA},    {"12", 19, 1569, 0x6B},
-      {"13", 4, 428, 0xBB},    {"14", 3, 284, 0xBB},    {"15", 50, 4954, 0x60},
-      {"16", 10, 1488, 0xEA},  {"17", 2, 468, 0xEA},    {"18", 3, 523, 0xFF},
-      {"19", 32, 3881, 0x6B},  {"20", 4, 611, 0x82},    {"21", 7, 841, 0x82},
-      {"22", 6, 1012, 0xFF},   {"23", 30, 3636, 0x6B},  {"24", 4, 669, 0x82},
-      {"25", 7, 849, 0x82},    {"26", 4, 669, 0x82},    {"27", 4, 669, 0x82},
-      {"28", 4, 669, 0x82},    {"29", 4, 669, 0x82},    {"30", 2, 468, 0xEA},
-      {"31", 5, 735, 0xEA},    {"31a", 39, 4481, 0x6B}, {"31b", 2, 468, 0xEA},
-      {"32", 4, 590, 0x83},    {"33", 86, 10080, 0x82}, {"34", 15, 1691, 0x60},
-      {"35", 5, 950, 0xEA},    {"36", 17, 2170, 0xFF},  {"37", 39, 3016, 0x60},
-      {"38", 4, 569, 0xEA},    {"39", 4, 576, 0xEA},    {"40", 4, 569, 0xEA},
+      {"1", 69, 7638, 0x6B},  {"2", 46, 5539, 0x50},   {"3", 27, 2973, 0xEA},
+      {"4", 27, 2716, 0xEA},  {"5", 5, 535, 0x00},     {"6", 57, 6392, 0x6B},
+      {"7", 4, 538, 0x81},    {"8", 43, 5737, 0x6B},   {"9", 235, 24877, 0x00},
+      {"10", 2, 157, 0x00},   {"11", 5, 750, 0xEA},    {"12", 19, 1569, 0x6B},
+      {"13", 4, 428, 0xBB},   {"14", 3, 284, 0xBB},    {"15", 50, 4954, 0x60},
+      {"16", 10, 1488, 0xEA}, {"17", 2, 468, 0xEA},    {"18", 3, 523, 0xFF},
+      {"19", 32, 3881, 0x6B}, {"20", 4, 611, 0x82},    {"21", 7, 841, 0x82},
+      {"22", 6, 1012, 0xFF},  {"23", 30, 3636, 0x6B},  {"24", 4, 669, 0x82},
+      {"25", 7, 849, 0x82},   {"26", 4, 669, 0x82},    {"27", 4, 669, 0x82},
+      {"28", 4, 669, 0x82},   {"29", 4, 669, 0x82},    {"30", 2, 468, 0xEA},
+      {"31", 5, 735, 0xEA},   {"31a", 39, 4481, 0x6B}, {"31b", 2, 468, 0xEA},
+      {"32", 4, 590, 0x83},   {"33", 86, 10080, 0x82}, {"34", 15, 1691, 0x60},
+      {"35", 5, 950, 0xEA},   {"36", 17, 2170, 0xFF},  {"37", 39, 3016, 0x60},
+      {"38", 4, 569, 0xEA},   {"39", 4, 576, 0xEA},    {"40", 4, 569, 0xEA},
       {"41", 4, 576, 0xEA},
   };
   const auto table = CodePatchTable();

@@ -16,7 +16,8 @@ inline constexpr const char* kSibling2Title = "vambrex q";
 inline std::vector<uint8_t> BlankImage(const std::string& title, size_t size = 0x100000,
                                        uint8_t fill = 0) {
   std::vector<uint8_t> image(size, fill);
-  for (size_t i = 0; i < title.size(); ++i) image[kInternalHeader + i] = static_cast<uint8_t>(title[i]);
+  for (size_t i = 0; i < title.size(); ++i)
+    image[kInternalHeader + i] = static_cast<uint8_t>(title[i]);
   // Complement 0x0000 and checksum 0xFFFF add up to 0xFFFF.
   image[kChecksumComplement] = 0x00;
   image[kChecksumComplement + 1] = 0x00;

@@ -58,7 +58,8 @@ class BlankImage {
   uint32_t AddBlock(const std::vector<uint8_t>& raw) {
     sample::SampleRandom rng(raw.size() * 31 + blockAt_);
     const std::vector<uint8_t> packed = sample::PackBlock(raw, rng);
-    if (blockAt_ / 0x8000 != (blockAt_ + packed.size()) / 0x8000) blockAt_ = (blockAt_ / 0x8000 + 1) * 0x8000;
+    if (blockAt_ / 0x8000 != (blockAt_ + packed.size()) / 0x8000)
+      blockAt_ = (blockAt_ / 0x8000 + 1) * 0x8000;
     const uint32_t at = blockAt_;
     std::copy(packed.begin(), packed.end(), image_.begin() + at);
     blockAt_ += static_cast<uint32_t>(packed.size());
@@ -76,7 +77,8 @@ class BlankImage {
     const bool shortDest = kind == 0 || kind == 2 || kind == 3 || kind == 0xA001;
     std::vector<uint8_t> out{static_cast<uint8_t>(header), static_cast<uint8_t>(header >> 8)};
     for (const ListEntry& e : entries) {
-      for (int k = 0; k < (shortDest ? 2 : 3); ++k) out.push_back(static_cast<uint8_t>(e.destination >> (8 * k)));
+      for (int k = 0; k < (shortDest ? 2 : 3); ++k)
+        out.push_back(static_cast<uint8_t>(e.destination >> (8 * k)));
       for (int k = 0; k < 3; ++k) out.push_back(static_cast<uint8_t>(e.source >> (8 * k)));
     }
     if (terminate) out.insert(out.end(), {0xFF, 0xFF});

@@ -61,14 +61,18 @@ std::map<uint32_t, OriginalEntry> OriginalEntries(const std::vector<uint8_t>& im
   std::vector<std::pair<uint32_t, uint32_t>> lists;  // stage, image offset
   const uint32_t tables[] = {0x3089C, 0x30B45, 0x30000, 0x3031E};
   for (uint32_t s = 0; s < 68; ++s) {
-    for (uint32_t t : tables) lists.push_back({s, LoRomToOffset(0x860000 | Get16(image, t + 2 * s))});
+    for (uint32_t t : tables)
+      lists.push_back({s, LoRomToOffset(0x860000 | Get16(image, t + 2 * s))});
   }
-  for (uint32_t i = 0; i < 12; ++i) lists.push_back({68, LoRomToOffset(0x810000 | Get16(image, 0xB9D6 + 2 * i))});
-  for (uint32_t i = 0; i < 35; ++i) lists.push_back({68, LoRomToOffset(0x810000 | Get16(image, 0xB610 + 2 * i))});
-  for (uint32_t a : {0x8B5Du, 0xB3D9u, 0xB3E2u, 0xB3EBu, 0xB3FEu, 0xB411u, 0xB424u, 0xB437u, 0xB440u,
-                     0xB449u, 0xB455u, 0xB457u, 0xB465u, 0xB47Du, 0xB49Au, 0xB4A3u, 0xB4ACu, 0xB4E6u,
-                     0xB503u, 0xB50Cu, 0xB51Au, 0xB537u, 0xB545u, 0xB567u, 0xB5A7u, 0xB5CEu, 0xB5D7u,
-                     0xB5F9u, 0xE267u, 0xE843u, 0xF349u, 0xF352u, 0xFA19u, 0xFA77u, 0xFACCu, 0xF9DCu, 0xB439u}) {
+  for (uint32_t i = 0; i < 12; ++i)
+    lists.push_back({68, LoRomToOffset(0x810000 | Get16(image, 0xB9D6 + 2 * i))});
+  for (uint32_t i = 0; i < 35; ++i)
+    lists.push_back({68, LoRomToOffset(0x810000 | Get16(image, 0xB610 + 2 * i))});
+  for (uint32_t a :
+       {0x8B5Du, 0xB3D9u, 0xB3E2u, 0xB3EBu, 0xB3FEu, 0xB411u, 0xB424u, 0xB437u, 0xB440u, 0xB449u,
+        0xB455u, 0xB457u, 0xB465u, 0xB47Du, 0xB49Au, 0xB4A3u, 0xB4ACu, 0xB4E6u, 0xB503u, 0xB50Cu,
+        0xB51Au, 0xB537u, 0xB545u, 0xB567u, 0xB5A7u, 0xB5CEu, 0xB5D7u, 0xB5F9u, 0xE267u, 0xE843u,
+        0xF349u, 0xF352u, 0xFA19u, 0xFA77u, 0xFACCu, 0xF9DCu, 0xB439u}) {
     lists.push_back({68, a});
   }
   std::map<uint32_t, OriginalEntry> entries;  // by image offset of the source field
@@ -79,7 +83,10 @@ std::map<uint32_t, OriginalEntry> OriginalEntries(const std::vector<uint8_t>& im
     uint32_t e = at + 2;
     while (Get16(image, e) != 0xFFFF) {
       const uint32_t d = shortDest ? Get16(image, e) : Get24(image, e);
-      if (kind == 2 && d == 0xFFFE) { e += 9; continue; }
+      if (kind == 2 && d == 0xFFFE) {
+        e += 9;
+        continue;
+      }
       const uint32_t f = e + (shortDest ? 2 : 3);
       entries.emplace(f, OriginalEntry{stage, kind, d, Get24(image, f), shortDest});
       if (kind == 0xA001) break;
@@ -166,7 +173,8 @@ TEST_P(ExpandImage, EveryUnpackedCopyHoldsItsPackedSources) {
       const OriginalEntry& entry = entries.at(f);
       const QuelmCore::Region region = core.FindRelocatableRegion(entry.kind, entry.destination);
       uint32_t o = 0;
-      if (region.found && entry.stage < 68) o = (entry.destination - region.base) * (entry.shortDest ? 2 : 1);
+      if (region.found && entry.stage < 68)
+        o = (entry.destination - region.base) * (entry.shortDest ? 2 : 1);
       if (back != 4 && entry.source == creator.source) {
         EXPECT_EQ(Get24(after, f), address) << "a sharer points at the copy";
         ++shared;
@@ -206,7 +214,8 @@ TEST_P(ExpandImage, CodeRowsHoldTheirBytes) {
         EXPECT_EQ(core.Read8(at + i), e.before[at + row.moveDistance + i]) << "row " << row.label;
       }
       for (size_t i = 0; i < row.bytes.size(); ++i) {
-        EXPECT_EQ(core.Read8(row.BytesAt(site) + i), row.bytes[i]) << "row " << row.label << " byte " << i;
+        EXPECT_EQ(core.Read8(row.BytesAt(site) + i), row.bytes[i])
+            << "row " << row.label << " byte " << i;
       }
     }
   }
@@ -226,13 +235,18 @@ TEST_P(ExpandImage, PerStageTables) {
   ASSERT_EQ(fresh.Identify(), 1);
   const std::vector<uint8_t>& b = e.before;
   // Entrance words: {base, stride, byte?} for entrance 0 and entrance 1.
-  struct Source { uint32_t base, stride; bool isByte; };
-  const Source entrance0[16] = {{0x2BE08, 2, true}, {0x2BE90, 4, false}, {0x2BE92, 4, false}, {0x2CB92, 4, false},
-                                {0x2CB94, 4, false}, {0x2CDB2, 4, false}, {0x2CDB4, 4, false}, {0x2C138, 2, false},
-                                {0x2C0B0, 2, false}, {0x2CFD2, 2, false}, {0x2D05A, 2, false}, {0x2D0E2, 2, false},
-                                {0x2D16A, 2, false}, {0x2D1F2, 2, false}, {0x2D27A, 2, false}, {0x2C2D0, 2, false}};
-  const Source entrance1[8] = {{0x2BE09, 2, true}, {0x2BFA0, 4, false}, {0x2BFA2, 4, false}, {0x2CCA2, 4, false},
-                               {0x2CCA4, 4, false}, {0x2CEC2, 4, false}, {0x2CEC4, 4, false}, {0x2C1C0, 2, false}};
+  struct Source {
+    uint32_t base, stride;
+    bool isByte;
+  };
+  const Source entrance0[16] = {
+      {0x2BE08, 2, true},  {0x2BE90, 4, false}, {0x2BE92, 4, false}, {0x2CB92, 4, false},
+      {0x2CB94, 4, false}, {0x2CDB2, 4, false}, {0x2CDB4, 4, false}, {0x2C138, 2, false},
+      {0x2C0B0, 2, false}, {0x2CFD2, 2, false}, {0x2D05A, 2, false}, {0x2D0E2, 2, false},
+      {0x2D16A, 2, false}, {0x2D1F2, 2, false}, {0x2D27A, 2, false}, {0x2C2D0, 2, false}};
+  const Source entrance1[8] = {{0x2BE09, 2, true},  {0x2BFA0, 4, false}, {0x2BFA2, 4, false},
+                               {0x2CCA2, 4, false}, {0x2CCA4, 4, false}, {0x2CEC2, 4, false},
+                               {0x2CEC4, 4, false}, {0x2C1C0, 2, false}};
   auto word = [&](const Source& src, uint32_t s) -> uint16_t {
     const uint32_t at = src.base + src.stride * s;
     return src.isByte ? b[at] : Get16(b, at);
@@ -242,13 +256,17 @@ TEST_P(ExpandImage, PerStageTables) {
     for (uint32_t t = 0; t < 1024; t += 7) {
       ASSERT_EQ(core.CollisionClass(t, s), fresh.CollisionClass(t, s)) << s << " " << t;
     }
-    EXPECT_TRUE(std::equal(b.begin() + 0xB783, b.begin() + 0xB783 + 384, core.ImageData() + 0x128000 + 384 * s));
-    EXPECT_TRUE(std::equal(b.begin() + 0xC07D, b.begin() + 0xC07D + 84, core.ImageData() + 0x130000 + 256 * s));
+    EXPECT_TRUE(std::equal(b.begin() + 0xB783, b.begin() + 0xB783 + 384,
+                           core.ImageData() + 0x128000 + 384 * s));
+    EXPECT_TRUE(std::equal(b.begin() + 0xC07D, b.begin() + 0xC07D + 84,
+                           core.ImageData() + 0x130000 + 256 * s));
     EXPECT_EQ(core.Read8(0x130000 + 256 * s + 84), 0xFF);
     const uint32_t record = 0x138000 + 256 * s;
     for (uint32_t w = 0; w < 16; ++w) {
-      EXPECT_EQ(core.Read16(record + 2 * w), word(entrance0[w], s)) << "stage " << s << " word " << w;
-      EXPECT_EQ(core.Read16(record + 32 + 2 * w), w < 8 ? word(entrance1[w], s) : word(entrance0[w], s))
+      EXPECT_EQ(core.Read16(record + 2 * w), word(entrance0[w], s))
+          << "stage " << s << " word " << w;
+      EXPECT_EQ(core.Read16(record + 32 + 2 * w),
+                w < 8 ? word(entrance1[w], s) : word(entrance0[w], s))
           << "stage " << s << " word " << 16 + w;
     }
     const bool third = s == 28 || s == 51;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <map>
 
-#include "rom/quelm_core.h"
 #include "rom/expand_fixture.h"
+#include "rom/quelm_core.h"
 
 namespace quelm::expand_test {
 namespace {
@@ -27,10 +27,13 @@ uint32_t NextBlock(uint32_t pos, uint32_t length) {
 }
 
 std::vector<uint8_t> RawAt(const QuelmCore& core, uint32_t pos, uint32_t from, uint32_t size) {
-  return std::vector<uint8_t>(core.ImageData() + pos + 3 + from, core.ImageData() + pos + 3 + from + size);
+  return std::vector<uint8_t>(core.ImageData() + pos + 3 + from,
+                              core.ImageData() + pos + 3 + from + size);
 }
 
-uint32_t CopyOf(const QuelmCore& core, uint32_t field) { return LoRomToOffset(core.Read24(field)); }
+uint32_t CopyOf(const QuelmCore& core, uint32_t field) {
+  return LoRomToOffset(core.Read24(field));
+}
 
 TEST(ExpandRules, SharedCopyRecordsUpToThreeSharers) {
   BlankImage img;
@@ -38,7 +41,8 @@ TEST(ExpandRules, SharedCopyRecordsUpToThreeSharers) {
   const uint32_t x = img.AddBlock(raw);
   uint32_t field[6] = {};
   for (uint32_t s = 1; s <= 5; ++s) {
-    field[s] = SourceField(img.SetStageList(1, s, BlankImage::List(0x0001, {{0x7F2000, x}})), 0, false);
+    field[s] =
+        SourceField(img.SetStageList(1, s, BlankImage::List(0x0001, {{0x7F2000, x}})), 0, false);
   }
   QuelmCore core;
   ASSERT_TRUE(ExpandBlank(img, core));
@@ -55,7 +59,8 @@ TEST(ExpandRules, SharedCopyRecordsUpToThreeSharers) {
   EXPECT_EQ(core.Read24(kFirstBlock - 12), field[3]);
   EXPECT_EQ(core.Read8(kFirstBlock - 1), 0xFF) << "the byte after a slot is not used";
   EXPECT_EQ(core.Read16(NextBlock(kFirstBlock, 0x40)), 0xFFFF) << "one copy only";
-  for (uint32_t at = kFirstBlock + 0x43; at < kFirstBlock + 0x63; ++at) EXPECT_EQ(core.Read8(at), 0) << at;
+  for (uint32_t at = kFirstBlock + 0x43; at < kFirstBlock + 0x63; ++at)
+    EXPECT_EQ(core.Read8(at), 0) << at;
 }
 
 TEST(ExpandRules, Stages27And52MakeTheirOwnCopyAndTheNextStageSharesIt) {
@@ -64,12 +69,16 @@ TEST(ExpandRules, Stages27And52MakeTheirOwnCopyAndTheNextStageSharesIt) {
   const uint32_t y = img.AddBlock(BlankImage::Pattern(0x60, 3));
   std::map<uint32_t, uint32_t> field;
   for (uint32_t s : {26u, 27u, 28u, 51u, 52u, 53u}) {
-    field[s] = SourceField(img.SetStageList(1, s, BlankImage::List(0x0001, {{0x7F2000, s < 40 ? x : y}})), 0, false);
+    field[s] = SourceField(
+        img.SetStageList(1, s, BlankImage::List(0x0001, {{0x7F2000, s < 40 ? x : y}})), 0, false);
   }
   QuelmCore core;
   ASSERT_TRUE(ExpandBlank(img, core));
-  const uint32_t p0 = kFirstBlock, p1 = NextBlock(p0, 0x50), p2 = NextBlock(p1, 0x50), p3 = NextBlock(p2, 0x60);
-  struct Case { uint32_t stage, pos; } cases[] = {{26, p0}, {27, p1}, {28, p1}, {51, p2}, {52, p3}, {53, p3}};
+  const uint32_t p0 = kFirstBlock, p1 = NextBlock(p0, 0x50), p2 = NextBlock(p1, 0x50),
+                 p3 = NextBlock(p2, 0x60);
+  struct Case {
+    uint32_t stage, pos;
+  } cases[] = {{26, p0}, {27, p1}, {28, p1}, {51, p2}, {52, p3}, {53, p3}};
   for (const Case& c : cases) EXPECT_EQ(CopyOf(core, field[c.stage]), c.pos) << "stage " << c.stage;
   EXPECT_EQ(core.Read24(p0 - 4), field[26]);
   EXPECT_EQ(core.Read24(p0 - 8), 0xFFFFFFu);
@@ -85,16 +94,21 @@ TEST(ExpandRules, RegionCopiesAndMerges) {
   const auto layout = BlankImage::Pattern(0x1000, 3), second = BlankImage::Pattern(0x400, 9);
   const auto inside = BlankImage::Pattern(0x100, 5), tiles = BlankImage::Pattern(0x100, 6);
   const auto kind2 = BlankImage::Pattern(0x80, 7);
-  const uint32_t l7 = img.SetStageList(1, 7, BlankImage::List(0x0001, {{0x7E8000, img.AddBlock(layout)},
-                                                                        {0x7E9000, img.AddBlock(second)}}));
-  const uint32_t l8 = img.SetStageList(1, 8, BlankImage::List(0x0001, {{0x7E8800, img.AddBlock(inside)}}));
+  const uint32_t l7 = img.SetStageList(
+      1, 7,
+      BlankImage::List(0x0001,
+                       {{0x7E8000, img.AddBlock(layout)}, {0x7E9000, img.AddBlock(second)}}));
+  const uint32_t l8 =
+      img.SetStageList(1, 8, BlankImage::List(0x0001, {{0x7E8800, img.AddBlock(inside)}}));
   // Bits 8 and 9 of the header are not part of the kind: still kind 0, video RAM.
-  const uint32_t l9 = img.SetStageList(0, 9, BlankImage::List(0x0300, {{0x2400, img.AddBlock(tiles)}}));
+  const uint32_t l9 =
+      img.SetStageList(0, 9, BlankImage::List(0x0300, {{0x2400, img.AddBlock(tiles)}}));
   // Kind 2 has 2-byte destinations too, but no region.
   img.SetStageList(2, 11, BlankImage::List(0x0002, {{0x2000, img.AddBlock(kind2)}}));
   QuelmCore core;
   ASSERT_TRUE(ExpandBlank(img, core));
-  const uint32_t p0 = kFirstBlock, p1 = NextBlock(p0, 0x2000), p2 = NextBlock(p1, 0x2000), p3 = NextBlock(p2, 0x4000);
+  const uint32_t p0 = kFirstBlock, p1 = NextBlock(p0, 0x2000), p2 = NextBlock(p1, 0x2000),
+                 p3 = NextBlock(p2, 0x4000);
 
   // Stage 7: the layout opens the region copy, the second block lands inside it at 0x1000.
   EXPECT_EQ(core.Read16(p0), 0x2003);
@@ -140,8 +154,10 @@ TEST(ExpandRules, VideoRamSpanMinimum) {
   BlankImage img;
   for (const Case& c : cases) {
     img.SetLayoutType(c.stage, c.layoutType);
-    img.SetStageList(c.table, c.stage, BlankImage::List(c.table == 0 ? 0x0000 : 0x0003,
-                                                        {{c.destination, img.AddBlock(BlankImage::Pattern(0x100, 1))}}));
+    img.SetStageList(
+        c.table, c.stage,
+        BlankImage::List(c.table == 0 ? 0x0000 : 0x0003,
+                         {{c.destination, img.AddBlock(BlankImage::Pattern(0x100, 1))}}));
   }
   QuelmCore core;
   ASSERT_TRUE(ExpandBlank(img, core));
@@ -149,7 +165,8 @@ TEST(ExpandRules, VideoRamSpanMinimum) {
     const UnpackedBlock block = core.unpackedIndex[c.stage][c.destination];
     EXPECT_EQ(block.size, c.expectedSize) << "stage " << c.stage;
     if (c.expectedSize > 0x100) {
-      EXPECT_EQ(std::vector<uint8_t>(core.ImageData() + block.offset + 0x100, core.ImageData() + block.offset + block.size),
+      EXPECT_EQ(std::vector<uint8_t>(core.ImageData() + block.offset + 0x100,
+                                     core.ImageData() + block.offset + block.size),
                 std::vector<uint8_t>(block.size - 0x100, 0));
     }
   }
@@ -157,20 +174,34 @@ TEST(ExpandRules, VideoRamSpanMinimum) {
 
 TEST(ExpandRules, SharedListsSpecialCases) {
   BlankImage img;
-  const auto p = BlankImage::Pattern(0x100, 1), q = BlankImage::Pattern(0x30, 2), u = BlankImage::Pattern(0x31, 3);
+  const auto p = BlankImage::Pattern(0x100, 1), q = BlankImage::Pattern(0x30, 2),
+             u = BlankImage::Pattern(0x31, 3);
   const auto v = BlankImage::Pattern(0x100, 4), pictures = BlankImage::Pattern(0x800, 5);
-  const uint32_t r = img.AddBlock(BlankImage::Pattern(0x20, 6)), t = img.AddBlock(BlankImage::Pattern(0x21, 7));
-  // 0x81B439 (named by table B and as a fixed list): one entry, no end word, stored 512 bytes longer.
+  const uint32_t r = img.AddBlock(BlankImage::Pattern(0x20, 6)),
+                 t = img.AddBlock(BlankImage::Pattern(0x21, 7));
+  // 0x81B439 (named by table B and as a fixed list): one entry, no end word, stored 512 bytes
+  // longer.
   img.PutBytes(0xB439, BlankImage::List(0xA001, {{0x4000, img.AddBlock(p)}}, false));
   img.Put16(0xB610, 0xB439);
   // A single-entry list followed by a second entry that is never read.
-  const uint16_t a0 = img.AddSharedList(BlankImage::List(0xA001, {{0x4800, img.AddBlock(q)}, {0x4C00, r}}));
+  const uint16_t a0 =
+      img.AddSharedList(BlankImage::List(0xA001, {{0x4800, img.AddBlock(q)}, {0x4C00, r}}));
   // Kind 2: the entry for destination 0xFFFE is nine bytes and is skipped.
-  std::vector<uint8_t> skipping{0x02, 0x00, 0xFE, 0xFF, static_cast<uint8_t>(t), static_cast<uint8_t>(t >> 8),
-                                static_cast<uint8_t>(t >> 16), 0x12, 0x34, 0x56, 0x78};
+  std::vector<uint8_t> skipping{0x02,
+                                0x00,
+                                0xFE,
+                                0xFF,
+                                static_cast<uint8_t>(t),
+                                static_cast<uint8_t>(t >> 8),
+                                static_cast<uint8_t>(t >> 16),
+                                0x12,
+                                0x34,
+                                0x56,
+                                0x78};
   const uint32_t uAddress = img.AddBlock(u);
-  for (uint8_t byte : {0x00, 0x50, static_cast<int>(uAddress & 0xFF), static_cast<int>(uAddress >> 8 & 0xFF),
-                       static_cast<int>(uAddress >> 16), 0xFF, 0xFF}) {
+  for (uint8_t byte :
+       {0x00, 0x50, static_cast<int>(uAddress & 0xFF), static_cast<int>(uAddress >> 8 & 0xFF),
+        static_cast<int>(uAddress >> 16), 0xFF, 0xFF}) {
     skipping.push_back(byte);
   }
   const uint16_t a1 = img.AddSharedList(skipping);
@@ -205,12 +236,17 @@ TEST(ExpandRules, SharedListsSpecialCases) {
 
 TEST(ExpandRules, ListsSeenTwiceAndTheIndexRules) {
   BlankImage img;
-  const uint32_t at = img.SetStageList(3, 20, BlankImage::List(0x0003, {{0x0100, img.AddBlock(BlankImage::Pattern(0x40, 1))}}));
+  const uint32_t at = img.SetStageList(
+      3, 20, BlankImage::List(0x0003, {{0x0100, img.AddBlock(BlankImage::Pattern(0x40, 1))}}));
   img.PointStageList(3, 21, at);
-  const uint32_t l22 = img.SetStageList(2, 22, BlankImage::List(0x0002, {{0x5000, img.AddBlock(BlankImage::Pattern(0x40, 2))},
-                                                                          {0x5400, img.AddBlock(BlankImage::Pattern(0x41, 3))}}));
-  img.SetStageList(1, 23, BlankImage::List(0x0001, {{0x7F2000, img.AddBlock(BlankImage::Pattern(0x40, 4))}}));
-  img.SetStageList(2, 23, BlankImage::List(0x0001, {{0x7F2000, img.AddBlock(BlankImage::Pattern(0x80, 5))}}));
+  const uint32_t l22 = img.SetStageList(
+      2, 22,
+      BlankImage::List(0x0002, {{0x5000, img.AddBlock(BlankImage::Pattern(0x40, 2))},
+                                {0x5400, img.AddBlock(BlankImage::Pattern(0x41, 3))}}));
+  img.SetStageList(
+      1, 23, BlankImage::List(0x0001, {{0x7F2000, img.AddBlock(BlankImage::Pattern(0x40, 4))}}));
+  img.SetStageList(
+      2, 23, BlankImage::List(0x0001, {{0x7F2000, img.AddBlock(BlankImage::Pattern(0x80, 5))}}));
   QuelmCore core;
   ASSERT_TRUE(ExpandBlank(img, core));
   EXPECT_EQ(CopyOf(core, SourceField(at, 0, true)), kFirstBlock);
@@ -238,7 +274,8 @@ TEST(ExpandRules, ListsSeenTwiceAndTheIndexRules) {
 TEST(ExpandRules, BlocksThatDoNotFitKeepTheirSourceAndLaterOnesStillTry) {
   BlankImage img;
   std::vector<ListEntry> entries;
-  for (int k = 0; k < 24; ++k) entries.push_back({0x7F0000, img.AddBlock(std::vector<uint8_t>(0x1F000, 0))});
+  for (int k = 0; k < 24; ++k)
+    entries.push_back({0x7F0000, img.AddBlock(std::vector<uint8_t>(0x1F000, 0))});
   entries.push_back({0x7F0000, img.AddBlock(BlankImage::Pattern(0x100, 1))});
   const uint32_t list = img.SetStageList(1, 0, BlankImage::List(0x0001, entries));
   QuelmCore core;
@@ -264,10 +301,15 @@ TEST(ExpandRules, DamagedInputsFail) {
   };
   const Case cases[] = {
       {"block runs off the end of the image",
-       [](BlankImage& img) { img.SetStageList(1, 0, BlankImage::List(0x0001, {{0x7F2000, 0x7FFFFD}})); }},
+       [](BlankImage& img) {
+         img.SetStageList(1, 0, BlankImage::List(0x0001, {{0x7F2000, 0x7FFFFD}}));
+       }},
       {"block unpacks past the 128 KB buffer",
        [](BlankImage& img) {
-         img.SetStageList(1, 0, BlankImage::List(0x0001, {{0x7F2000, img.AddBlock(std::vector<uint8_t>(0x21000, 0))}}));
+         img.SetStageList(
+             1, 0,
+             BlankImage::List(0x0001,
+                              {{0x7F2000, img.AddBlock(std::vector<uint8_t>(0x21000, 0))}}));
        }},
       {"list without an end",
        [](BlankImage& img) {
@@ -293,9 +335,13 @@ TEST(ExpandRules, RefusedImagesStayUnchanged) {
   const Case cases[] = {
       {"already 4 MB", [](std::vector<uint8_t>& image) { image[0x7FD7] = 12; }},
       {"Japanese edition",
-       [](std::vector<uint8_t>& image) { std::memcpy(image.data() + 0x7FC0, "TORVENNA KAIROS      ", 21); }},
+       [](std::vector<uint8_t>& image) {
+         std::memcpy(image.data() + 0x7FC0, "TORVENNA KAIROS      ", 21);
+       }},
       {"first sibling game",
-       [](std::vector<uint8_t>& image) { std::memcpy(image.data() + 0x7FC0, "VORRIN KATASTRAL WYNDS", 22); }},
+       [](std::vector<uint8_t>& image) {
+         std::memcpy(image.data() + 0x7FC0, "VORRIN KATASTRAL WYNDS", 22);
+       }},
       {"second sibling game",
        [](std::vector<uint8_t>& image) {
          std::memcpy(image.data() + 0x7FC0, "vambrex q            ", 21);

@@ -41,14 +41,15 @@ struct BlockCase {
 
 TEST_F(LayoutTest, BlocksLandAtTheirPositionInTheLayoutCopy) {
   const std::vector<BlockCase> cases = {
-      {0, 0, 0, 0, 0},     {0, 0, 7, 0, 14},      {0, 0, 0, 1, 16},    {1, 0, 0, 0, 128},
-      {0, 1, 0, 0, 1024},  {6, 2, 0, 1, 2832},    {7, 1, 7, 7, 2046},
+      {0, 0, 0, 0, 0},    {0, 0, 7, 0, 14},   {0, 0, 0, 1, 16},   {1, 0, 0, 0, 128},
+      {0, 1, 0, 0, 1024}, {6, 2, 0, 1, 2832}, {7, 1, 7, 7, 2046},
   };
   for (const auto& c : cases) {
     const Bytes before = test::ImageBytes(core);
     core.SetLayoutBlock(c.screenColumn, c.screenRow, c.blockColumn, c.blockRow, 0x1234);
     const std::string name = std::to_string(c.distance);
-    EXPECT_EQ(Changed(before), (std::vector<uint32_t>{kLayoutCopy + c.distance, kLayoutCopy + c.distance + 1}))
+    EXPECT_EQ(Changed(before),
+              (std::vector<uint32_t>{kLayoutCopy + c.distance, kLayoutCopy + c.distance + 1}))
         << name;
     EXPECT_EQ(core.Read16(kLayoutCopy + c.distance), 0x1234) << name;
     core.Write16(kLayoutCopy + c.distance, 0);

@@ -1,5 +1,7 @@
 // The engine object: reading files, the copier header, identification, mapping, collision classes,
 // file errors and checksums.
+#include "rom/quelm_core.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -12,7 +14,6 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "rom/crc32.h"
-#include "rom/quelm_core.h"
 
 namespace quelm {
 namespace {
@@ -34,7 +35,8 @@ struct RecordingSink : MessageSink {
 std::vector<uint8_t> MakeImage(const std::string& title, size_t size = 0x100000) {
   std::vector<uint8_t> image(size, 0);
   for (size_t i = 0; i < std::max<size_t>(21, title.size()); ++i)
-    image[0x7FC0 + i] = i < title.size() ? title[i] : ' ';  // the 22-character title runs one byte past the field
+    image[0x7FC0 + i] =
+        i < title.size() ? title[i] : ' ';  // the 22-character title runs one byte past the field
   image[0x7FD7] = 10;
   image[0x7FDC] = 0x34;
   image[0x7FDD] = 0x12;  // complement 0x1234
@@ -52,9 +54,10 @@ std::vector<uint8_t> WithCopierHeader(const std::vector<uint8_t>& image) {
 class TempDir {
  public:
   TempDir() {
-    path_ = fs::temp_directory_path() /
-            ("quelm-core-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path_ =
+        fs::temp_directory_path() /
+        ("quelm-core-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -62,7 +65,8 @@ class TempDir {
   std::string File(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const auto p = path_ / name;
     std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return p.string();
   }
   fs::path Path(const std::string& name) const { return path_ / name; }
@@ -81,7 +85,8 @@ TEST(QuelmCoreOpen, CopierHeaderFoundByChecksumPair) {
   const auto image = MakeImage("QUELM VESPERTHRONES");
   for (bool headered : {false, true}) {
     QuelmCore core;
-    const auto path = dir.File(headered ? "h.smc" : "p.smc", headered ? WithCopierHeader(image) : image);
+    const auto path =
+        dir.File(headered ? "h.smc" : "p.smc", headered ? WithCopierHeader(image) : image);
     ASSERT_TRUE(core.Open(path));
     EXPECT_EQ(core.headerOffset, headered ? 512 : 0);
     EXPECT_EQ(core.imageSize, 0x100000u);
@@ -240,9 +245,9 @@ TEST(QuelmCoreCollision, ThresholdTablePath) {
   core.LoadFromBytes(image);
   ASSERT_EQ(core.Identify(), 1);
   const std::pair<uint32_t, uint16_t> cases[] = {
-      {0, 200},   {9, 200},   {10, 202},  // W[0] itself is class 202
-      {19, 202},  {20, 204},  {29, 204}, {30, 206}, {139, 226},
-      {140, 228},  // W[14] itself is class 228
+      {0, 200},    {9, 200},   {10, 202},  // W[0] itself is class 202
+      {19, 202},   {20, 204},  {29, 204},
+      {30, 206},   {139, 226}, {140, 228},  // W[14] itself is class 228
       {1023, 228},
   };
   for (const auto& [tile, cls] : cases) EXPECT_EQ(core.CollisionClass(tile, stage), cls) << tile;
@@ -260,11 +265,12 @@ TEST(QuelmCoreCollision, ClassTablePathWhenExpanded) {
 
 TEST(FileErrors, TextsByCode) {
   const std::pair<uint32_t, const char*> cases[] = {
-      {2, "File not found."},       {3, "Invalid path."},      {4, "Too many files open."},
-      {5, "Access deined."},        {6, "Invalid handle."},    {19, "Write protect."},
-      {29, "Write error."},         {30, "Read error."},       {31, "Generic error."},
-      {32, "File already open."},   {123, "Invalid filename."},
-      {1450, "Unknow error, please report.\n000005AA"},
+      {2, "File not found."},      {3, "Invalid path."},
+      {4, "Too many files open."}, {5, "Access deined."},
+      {6, "Invalid handle."},      {19, "Write protect."},
+      {29, "Write error."},        {30, "Read error."},
+      {31, "Generic error."},      {32, "File already open."},
+      {123, "Invalid filename."},  {1450, "Unknow error, please report.\n000005AA"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(FileErrorText(code), text) << code;
 }

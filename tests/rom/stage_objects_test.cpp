@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "rom/engine_test_image.h"
 #include "rom/object_records.h"
 #include "rom/quelm_core.h"
-#include "rom/engine_test_image.h"
 #include "sample_rom/sample_rom.h"
 
 namespace quelm {
@@ -49,7 +49,9 @@ StageObject Object(uint16_t extra, uint8_t kind, uint16_t x, uint16_t y, uint16_
 // each followed by eight 0xFF bytes, and 0xFF up to the end of the list area.
 
 constexpr uint32_t kMainFirstList = 0x9000;
-constexpr uint32_t MainImageOffset(uint32_t bankOffset) { return LoRomToOffset(0x850000 | bankOffset); }
+constexpr uint32_t MainImageOffset(uint32_t bankOffset) {
+  return LoRomToOffset(0x850000 | bankOffset);
+}
 constexpr uint32_t kMainPointerTable = 0x581B;
 
 class MainListsTest : public ::testing::Test {
@@ -92,12 +94,15 @@ struct MainRecordCase {
 
 const std::vector<MainRecordCase>& MainRecordCases() {
   static const std::vector<MainRecordCase> cases = {
-      {"kind 1 keeps param in the nibbles", {0x0D, 0x31, 0x82, 0x5A, 0x07, 0x09},
+      {"kind 1 keeps param in the nibbles",
+       {0x0D, 0x31, 0x82, 0x5A, 0x07, 0x09},
        Object(7, 1, 0x10C, 0xA80, 9, 0x53, 2)},
-      {"kind 2 keeps extra in the nibbles", {0x0E, 0x31, 0x82, 0x5A, 0x07, 0x09},
+      {"kind 2 keeps extra in the nibbles",
+       {0x0E, 0x31, 0x82, 0x5A, 0x07, 0x09},
        Object(0x53, 2, 0x10C, 0xA80, 7, 9, 2)},
       {"kind 0", {0x0C, 0xF0, 0x01, 0x10, 0xFE, 0x01}, Object(0x1F, 0, 0x00C, 0, 0xFE, 1, 1)},
-      {"kind 3 has position and flags only", {0x0F, 0xF1, 0x83, 0xF5, 0x12, 0x34},
+      {"kind 3 has position and flags only",
+       {0x0F, 0xF1, 0x83, 0xF5, 0x12, 0x34},
        Object(0, 3, 0x10C, 0x580, 0, 0, 3)},
   };
   return cases;
@@ -119,14 +124,15 @@ TEST_F(MainListsTest, RecordsLoadAndStoreBackUnchanged) {
 }
 
 TEST_F(MainListsTest, StoreEncodesChangedObjects) {
-  Build({{{0x0D, 0x31, 0x82, 0x5A, 0x07, 0x09}, {0x0F, 0xF1, 0x83, 0xF5, 0x12, 0x34},
+  Build({{{0x0D, 0x31, 0x82, 0x5A, 0x07, 0x09},
+          {0x0F, 0xF1, 0x83, 0xF5, 0x12, 0x34},
           {0x0C, 0xF0, 0x01, 0x10, 0xFE, 0x01}}});
   Load(0);
   const uint32_t list = MainImageOffset(listStart[0]);
   core.objects[0].param = 0x1A5;  // only the low eight bits fit: nibbles 5 and A
   core.objects[0].x = 0x200;
-  core.objects[1].x = 0x400;      // kind 3: its record is never rewritten
-  core.objects.pop_back();        // the list gets shorter: the terminator moves up
+  core.objects[1].x = 0x400;  // kind 3: its record is never rewritten
+  core.objects.pop_back();    // the list gets shorter: the terminator moves up
   core.StoreObjects();
   EXPECT_EQ(ReadBytes(core, list, 6), Bytes({0x01, 0x52, 0x82, 0xAA, 0x07, 0x09}));
   EXPECT_EQ(ReadBytes(core, list + 6, 6), Bytes({0x0F, 0xF1, 0x83, 0xF5, 0x12, 0x34}));
@@ -170,16 +176,17 @@ struct SizeCase {
 TEST_F(MainListsTest, StageSizeFollowsTheLayoutType) {
   Build({});
   const std::vector<SizeCase> cases = {
-      {0, 0, 8, 2},   {1, 0, 32, 2},  {12, 0, 32, 2}, {2, 0, 16, 4},  {10, 0, 16, 4},
-      {11, 0, 16, 4}, {13, 0, 16, 4}, {3, 0, 2, 6},   {5, 26, 8, 2},  {5, 27, 10, 2},
-      {15, 27, 10, 2}, {15, 28, 8, 2}, {6, 0, 4, 1},  {14, 0, 4, 1},  {7, 0, 1, 8},
-      {8, 0, 1, 4},   {17, 0, 1, 4},  {9, 0, 16, 1},  {16, 0, 16, 1}, {18, 0, 1, 16},
-      {19, 65, 4, 1}, {19, 66, 1, 1}, {4, 0, 0, 0},   {20, 0, 0, 0},  {31, 0, 0, 0},
+      {0, 0, 8, 2},    {1, 0, 32, 2},  {12, 0, 32, 2}, {2, 0, 16, 4},  {10, 0, 16, 4},
+      {11, 0, 16, 4},  {13, 0, 16, 4}, {3, 0, 2, 6},   {5, 26, 8, 2},  {5, 27, 10, 2},
+      {15, 27, 10, 2}, {15, 28, 8, 2}, {6, 0, 4, 1},   {14, 0, 4, 1},  {7, 0, 1, 8},
+      {8, 0, 1, 4},    {17, 0, 1, 4},  {9, 0, 16, 1},  {16, 0, 16, 1}, {18, 0, 1, 16},
+      {19, 65, 4, 1},  {19, 66, 1, 1}, {4, 0, 0, 0},   {20, 0, 0, 0},  {31, 0, 0, 0},
   };
   for (const auto& c : cases) {
     core.SetLayoutType(c.layoutType, c.stage);
     Load(c.stage);
-    const std::string name = "type " + std::to_string(c.layoutType) + " stage " + std::to_string(c.stage);
+    const std::string name =
+        "type " + std::to_string(c.layoutType) + " stage " + std::to_string(c.stage);
     EXPECT_EQ(core.stageWidth, c.width) << name;
     EXPECT_EQ(core.stageHeight, c.height) << name;
     EXPECT_EQ(core.screenCount, c.width * c.height) << name;
@@ -333,7 +340,9 @@ TEST_F(MainListsTest, WalksStopAtTheImageEnd) {
 
 constexpr uint32_t kSibling2Pointers = 0xAE9A;
 constexpr uint32_t kSibling2FirstList = 0xB000;
-constexpr uint32_t Sibling2Offset(uint32_t bankOffset) { return LoRomToOffset(0x810000 | bankOffset); }
+constexpr uint32_t Sibling2Offset(uint32_t bankOffset) {
+  return LoRomToOffset(0x810000 | bankOffset);
+}
 
 class Sibling2ListsTest : public ::testing::Test {
  protected:
@@ -366,7 +375,8 @@ struct Sibling2Case {
 
 TEST_F(Sibling2ListsTest, RecordsOfEveryKindRoundTrip) {
   const std::vector<Sibling2Case> cases = {
-      {"kind 0, y in the second screen", {0x35, 0xFC, 0xA8, 0x85},
+      {"kind 0, y in the second screen",
+       {0x35, 0xFC, 0xA8, 0x85},
        Object(0, 0, 0x1F80, 0x1A8, 5, 0x15, 0x8000)},
       {"kind 1", {0x0A, 0x12, 0x11, 0x7F}, Object(0, 1, 0x240, 0x10, 0x7F, 0x0A, 0)},
       {"kind 2", {0x3F, 0x40, 0xFE, 0x83}, Object(0, 2, 0x800, 0xFC, 3, 0x3F, 0x8000)},
@@ -382,7 +392,8 @@ TEST_F(Sibling2ListsTest, RecordsOfEveryKindRoundTrip) {
   EXPECT_EQ(core.stageWidth, 32);
   EXPECT_EQ(core.stageHeight, 2);
   ASSERT_EQ(core.objects.size(), cases.size());
-  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(core.objects[i], cases[i].expected) << cases[i].name;
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(core.objects[i], cases[i].expected) << cases[i].name;
   // The terminator word and the one free word after it.
   EXPECT_EQ(core.objectCapacity, 5u);
 

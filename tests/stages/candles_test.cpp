@@ -38,10 +38,10 @@ TEST(CandleDropTableTest, DynamicTableHoldsTheWeightedCounts) {
   const auto bytes = BuildDynamicDropTable(BuildCandleDropTable());
   std::map<uint8_t, uint32_t> counts;
   for (uint8_t b : bytes) ++counts[b];
-  const std::map<uint8_t, uint32_t> expected{
-      {0, 658},  {24, 1316}, {25, 219}, {26, 88}, {27, 88}, {28, 87}, {29, 110},
-      {30, 66},  {31, 22},   {32, 22},  {33, 350}, {34, 351}, {35, 9}, {36, 9},
-      {37, 131}, {38, 44},   {98, 263}, {162, 176}, {226, 87}};
+  const std::map<uint8_t, uint32_t> expected{{0, 658},  {24, 1316}, {25, 219},  {26, 88}, {27, 88},
+                                             {28, 87},  {29, 110},  {30, 66},   {31, 22}, {32, 22},
+                                             {33, 350}, {34, 351},  {35, 9},    {36, 9},  {37, 131},
+                                             {38, 44},  {98, 263},  {162, 176}, {226, 87}};
   EXPECT_EQ(counts, expected);
   // Before the shuffle the drops come in table order.
   EXPECT_EQ(bytes[657], 0);
@@ -138,9 +138,8 @@ TEST_F(CandlesTest, BothModesWriteTheCommonPatch) {
     rng.Seed(1);
     CandlesPass(ctx);
     EXPECT_EQ(Bytes(0x5F11, 3), (std::vector<uint8_t>{0x20, 0x70, 0xFF})) << dynamic;
-    EXPECT_EQ(Bytes(0x7F70, 14),
-              (std::vector<uint8_t>{0xA2, 0xFE, 0xB3, 0xA5, 0x92, 0xC9, 0x02, 0x00, 0xD0, 0x03,
-                                    0xA2, 0x11, 0xB4, 0x60}))
+    EXPECT_EQ(Bytes(0x7F70, 14), (std::vector<uint8_t>{0xA2, 0xFE, 0xB3, 0xA5, 0x92, 0xC9, 0x02,
+                                                       0x00, 0xD0, 0x03, 0xA2, 0x11, 0xB4, 0x60}))
         << dynamic;
     // The picker routine belongs to the Dynamic mode only.
     EXPECT_EQ(Bytes(0x7F80, 22) == dynamicSite, !dynamic);

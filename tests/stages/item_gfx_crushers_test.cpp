@@ -116,9 +116,8 @@ TEST_F(CrushersTest, WordsChangeByTheirDraws) {
   };
   const uint32_t base = 0xC15B;
   for (const Case& c : cases) {
-    const uint32_t seed = FindSeed([&](RandomSource& r) {
-      return r.Int(0, 1) == c.a && r.Int(0, 1) == c.b;
-    });
+    const uint32_t seed =
+        FindSeed([&](RandomSource& r) { return r.Int(0, 1) == c.a && r.Int(0, 1) == c.b; });
     RandomSource mirror;
     mirror.Seed(seed);
     mirror.Next();
@@ -132,7 +131,8 @@ TEST_F(CrushersTest, WordsChangeByTheirDraws) {
     const std::vector<uint8_t> between = Bytes(base + 2, 6);
     rng.Seed(seed);
     CrushersPass(ctx);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(core.Read16(offsets[i]), c.expected[i]) << c.what << " " << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(core.Read16(offsets[i]), c.expected[i]) << c.what << " " << i;
     EXPECT_EQ(core.Read16(offsets[4]), w20) << c.what;
     EXPECT_EQ(Bytes(base + 2, 6), between) << c.what;
     EXPECT_EQ(rng.State(), StateAfter(seed, 3)) << c.what;

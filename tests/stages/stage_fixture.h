@@ -13,13 +13,13 @@
 #include "randomizer/run_context.h"
 #include "randomizer/spoiler.h"
 #include "rom/quelm_core.h"
-#include "support/random_support.h"
 #include "sample_rom/sample_rom.h"
+#include "support/random_support.h"
 
 namespace quelm::testing {
 
-constexpr uint32_t kLayoutCopies = 0x200000;     // 8 KB per stage
-constexpr uint32_t kSubweaponTiles = 0x300000;   // 64 tiles
+constexpr uint32_t kLayoutCopies = 0x200000;    // 8 KB per stage
+constexpr uint32_t kSubweaponTiles = 0x300000;  // 64 tiles
 constexpr uint32_t kSubweaponTilesSize = 64 * 32;
 
 // The game's own stage succession, as the expansion writes it into the link table.
@@ -57,7 +57,8 @@ inline void PrepareStandIn(QuelmCore& core, uint32_t sampleSeed) {
     for (uint32_t r = 0; r < records; ++r) core.Write16(entrances + 32 * r, fill.Below(0x80));
     core.Fill(0x130000 + 256 * s, 256, 0xFF);
     const uint32_t layout = kLayoutCopies + 0x2000 * s;
-    for (uint32_t i = 0; i < 0x2000; ++i) core.Write8(layout + i, static_cast<uint8_t>(fill.Next()));
+    for (uint32_t i = 0; i < 0x2000; ++i)
+      core.Write8(layout + i, static_cast<uint8_t>(fill.Next()));
     core.unpackedIndex[s][0x7E8000] = UnpackedBlock{layout, 0x2000};
   }
   for (uint32_t i = 0; i < kSubweaponTilesSize; ++i) {

@@ -128,8 +128,7 @@ TEST_F(StageOrderTest, WalkCatchesBrokenLinks) {
   const std::vector<Case> cases{
       {"67 leads back to 0", [](QuelmCore& c) { c.Write8(0x104000 + 16 * 67, 0); }, {}},
       {"67 leads to 66", [](QuelmCore& c) { c.Write8(0x104000 + 16 * 67, 66); }, {}},
-      {"a stage leads off the end early",
-       [](QuelmCore& c) { c.Write8(0x104000, 0x44); }, {}},
+      {"a stage leads off the end early", [](QuelmCore& c) { c.Write8(0x104000, 0x44); }, {}},
       {"a non-reversible stage counted as reversed", [](QuelmCore&) {}, {0}},
   };
   for (const Case& c : cases) {

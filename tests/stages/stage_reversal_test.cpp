@@ -1,3 +1,5 @@
+#include "stages/stage_reversal.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include "stage_fixture.h"
 #include "stages/reversal_edits.h"
 #include "stages/stage_lists.h"
-#include "stages/stage_reversal.h"
 
 namespace quelm::testing {
 namespace {
@@ -178,9 +179,8 @@ TEST_F(StageReversalTest, EditsWriteDoorsEntrancesAndCode) {
   EXPECT_EQ(Bytes(0x33B79, 3), (std::vector<uint8_t>{0x4C, 0xD0, 0xFF}));
   // Stage 10's door: object #29 moved to (0x80, 0x80) with parameter 23.
   const std::vector<StageObject> objects10 = ObjectsOf(10);
-  EXPECT_TRUE(std::any_of(objects10.begin(), objects10.end(), [](const StageObject& o) {
-    return o.x == 0x0080 && o.y == 0x0080;
-  }));
+  EXPECT_TRUE(std::any_of(objects10.begin(), objects10.end(),
+                          [](const StageObject& o) { return o.x == 0x0080 && o.y == 0x0080; }));
 }
 
 TEST_F(StageReversalTest, LayoutBlocksLandInTheStagesLayoutCopy) {

@@ -1,3 +1,5 @@
+#include "stages/stage_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,12 +9,13 @@
 
 #include "randomizer/random_source.h"
 #include "stages/stage_lists.h"
-#include "stages/stage_sequence.h"
 
 namespace quelm {
 namespace {
 
-bool In(std::span<const uint16_t> list, uint16_t s) { return ContainsStage(list, s); }
+bool In(std::span<const uint16_t> list, uint16_t s) {
+  return ContainsStage(list, s);
+}
 
 // For many seeds: 0 first, 66 and 67 last, every stage once, 30 and 54 never, and each head
 // stage followed by inner stages only and then exactly one tail stage.

@@ -25,12 +25,24 @@ std::set<int> CommandsOf(const std::vector<uint8_t>& packed) {
   size_t pos = 2;
   while (pos < packed.size()) {
     const uint8_t c = packed[pos++];
-    if (c < 0x80) { seen.insert(0); pos += 1; }
-    else if (c == 0x80) { seen.insert(1); pos = packed.size(); }
-    else if (c < 0xA0) { seen.insert(2); pos += c & 0x1F; }
-    else if (c < 0xC0) { seen.insert(3); pos += (c & 0x1F) + 2; }
-    else if (c < 0xE0) { seen.insert(4); pos += 1; }
-    else { seen.insert(5); }
+    if (c < 0x80) {
+      seen.insert(0);
+      pos += 1;
+    } else if (c == 0x80) {
+      seen.insert(1);
+      pos = packed.size();
+    } else if (c < 0xA0) {
+      seen.insert(2);
+      pos += c & 0x1F;
+    } else if (c < 0xC0) {
+      seen.insert(3);
+      pos += (c & 0x1F) + 2;
+    } else if (c < 0xE0) {
+      seen.insert(4);
+      pos += 1;
+    } else {
+      seen.insert(5);
+    }
   }
   EXPECT_EQ(pos, packed.size()) << "the last command runs past the block";
   return seen;
@@ -42,11 +54,30 @@ std::vector<uint8_t> MixedData(SampleRandom& rng, uint32_t size) {
   std::vector<uint8_t> raw;
   while (raw.size() < size) {
     switch (rng.Below(5)) {
-      case 0: raw.insert(raw.end(), 2 + rng.Below(60), 0); break;
-      case 1: raw.insert(raw.end(), 3 + rng.Below(50), static_cast<uint8_t>(1 + rng.Below(255))); break;
-      case 2: for (uint32_t k = 3 + rng.Below(20); k > 0; --k) { raw.push_back(0); raw.push_back(static_cast<uint8_t>(rng.Next())); } break;
-      case 3: if (raw.size() > 40) { const size_t from = raw.size() - 1 - rng.Below(std::min<uint32_t>(1000, static_cast<uint32_t>(raw.size()) - 1)); for (uint32_t k = 3 + rng.Below(40); k > 0; --k) raw.push_back(raw[from + (k % 7)]); } break;
-      default: for (uint32_t k = 1 + rng.Below(50); k > 0; --k) raw.push_back(static_cast<uint8_t>(rng.Next())); break;
+      case 0:
+        raw.insert(raw.end(), 2 + rng.Below(60), 0);
+        break;
+      case 1:
+        raw.insert(raw.end(), 3 + rng.Below(50), static_cast<uint8_t>(1 + rng.Below(255)));
+        break;
+      case 2:
+        for (uint32_t k = 3 + rng.Below(20); k > 0; --k) {
+          raw.push_back(0);
+          raw.push_back(static_cast<uint8_t>(rng.Next()));
+        }
+        break;
+      case 3:
+        if (raw.size() > 40) {
+          const size_t from =
+              raw.size() - 1 -
+              rng.Below(std::min<uint32_t>(1000, static_cast<uint32_t>(raw.size()) - 1));
+          for (uint32_t k = 3 + rng.Below(40); k > 0; --k) raw.push_back(raw[from + (k % 7)]);
+        }
+        break;
+      default:
+        for (uint32_t k = 1 + rng.Below(50); k > 0; --k)
+          raw.push_back(static_cast<uint8_t>(rng.Next()));
+        break;
     }
   }
   raw.resize(size);
@@ -90,7 +121,8 @@ TEST(PackBlock, EdgeInputs) {
     EXPECT_EQ(Unpack(packed), c.raw) << c.name;
   }
   SampleRandom choices(5);
-  EXPECT_EQ(PackBlock(std::vector<uint8_t>{}, choices), (std::vector<uint8_t>{2, 0})) << "an empty block is its length word";
+  EXPECT_EQ(PackBlock(std::vector<uint8_t>{}, choices), (std::vector<uint8_t>{2, 0}))
+      << "an empty block is its length word";
   // Incompressible data costs one command byte per 31 bytes at most.
   SampleRandom again(5);
   EXPECT_LE(PackBlock(random, again).size(), 2 + random.size() + (random.size() + 30) / 31);

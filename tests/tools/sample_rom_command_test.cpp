@@ -1,7 +1,8 @@
 // The quelm-sample-rom command, through the library and (when the build directory is known) as
 // the built program.
-#include <gtest/gtest.h>
+#include "sample_rom/sample_rom_command.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "sample_rom/sample_rom.h"
-#include "sample_rom/sample_rom_command.h"
 
 namespace quelm::sample {
 namespace {
@@ -38,9 +38,11 @@ class SampleRomCommand : public ::testing::Test {
   }
   static std::vector<uint8_t> ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
   }
-  static std::vector<uint8_t> Expected(uint32_t seed, bool headered, const std::string& title = {}) {
+  static std::vector<uint8_t> Expected(uint32_t seed, bool headered,
+                                       const std::string& title = {}) {
     SampleRomOptions o;
     o.seed = seed;
     o.copierHeader = headered;
@@ -122,7 +124,8 @@ TEST_F(SampleRomCommand, BuiltProgram) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadFile(target), Expected(7, true));
 
-  status = std::system(("\"" + program.string() + "\" seven \"" + target.string() + "\"" + quiet).c_str());
+  status = std::system(
+      ("\"" + program.string() + "\" seven \"" + target.string() + "\"" + quiet).c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
   const std::vector<uint8_t> err = ReadFile(dir_ / "stderr.txt");

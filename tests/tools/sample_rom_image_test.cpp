@@ -37,7 +37,8 @@ TEST(SampleRomImage, LoadsAndIdentifiesWithAndWithoutCopierHeader) {
     const std::vector<uint8_t> headered = BuildSampleRom(Options(seed, true));
     ASSERT_EQ(plain.size(), kImageSize) << seed;
     ASSERT_EQ(headered.size(), kImageSize + 512) << seed;
-    EXPECT_TRUE(std::all_of(headered.begin(), headered.begin() + 512, [](uint8_t v) { return v == 0; }));
+    EXPECT_TRUE(
+        std::all_of(headered.begin(), headered.begin() + 512, [](uint8_t v) { return v == 0; }));
 
     struct Case {
       const std::vector<uint8_t>& file;
@@ -86,15 +87,16 @@ TEST(SampleRomImage, OtherTitlesIdentifyAsTheEngineSays) {
     const char* title;
     uint8_t result;
     uint8_t isJapanese;
-  } cases[] = {
-      {"QUELM VESPERTHRONES", 1, 0},
-      {"QUELM VESPERTHRONES!!", 1, 0},  // further characters do not matter
-      {"TORVENNA KAIROS", 1, 1},
-      {"VORRIN KATASTRAL WYNDS", 2, 0},  // 22 characters: one past the title field
-      {"vambrex q", 3, 0},
-      {"QUELM VESPERTHRONE", 0, 0},
-      {"SOME OTHER GAME", 0, 0},
-  };
+  } cases[] =
+      {
+          {"QUELM VESPERTHRONES", 1, 0},
+          {"QUELM VESPERTHRONES!!", 1, 0},  // further characters do not matter
+          {"TORVENNA KAIROS", 1, 1},
+          {"VORRIN KATASTRAL WYNDS", 2, 0},  // 22 characters: one past the title field
+          {"vambrex q", 3, 0},
+          {"QUELM VESPERTHRONE", 0, 0},
+          {"SOME OTHER GAME", 0, 0},
+      };
   for (const Case& c : cases) {
     SampleRomOptions o = Options(3);
     o.title = c.title;
@@ -155,7 +157,8 @@ TEST(SampleRomImage, OpensFromAFile) {
   const std::vector<uint8_t> bytes = BuildSampleRom(Options(77, true));
   {
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   QuelmCore core;
   ASSERT_TRUE(core.Open(file.string()));

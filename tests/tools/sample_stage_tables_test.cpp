@@ -112,7 +112,8 @@ TEST(SampleStageTables, StagesHoldWhatThePassesNeedOnEverySeed) {
     QuelmCore core;
     const std::vector<LoadedStage> stages = LoadAll(core, seed);
     for (const MinCount& m : minimums) {
-      EXPECT_GE(stages[m.stage].objects.size(), m.atLeast) << "seed " << seed << " stage " << m.stage;
+      EXPECT_GE(stages[m.stage].objects.size(), m.atLeast)
+          << "seed " << seed << " stage " << m.stage;
     }
     uint32_t withCandles = 0;
     for (const LoadedStage& st : stages) {
@@ -161,7 +162,8 @@ TEST(SampleStageTables, LayoutTypes) {
   const std::vector<uint8_t> image = BuildSampleRom(SampleRomOptions{});
   std::set<uint16_t> used;
   for (uint32_t s = 0; s < kStages; ++s) {
-    const uint16_t type = static_cast<uint16_t>(image[0x30296 + 2 * s] | image[0x30297 + 2 * s] << 8);
+    const uint16_t type =
+        static_cast<uint16_t>(image[0x30296 + 2 * s] | image[0x30297 + 2 * s] << 8);
     EXPECT_EQ(type, SampleLayoutType(s));
     EXPECT_TRUE(type != 4 && type < 20) << "stage " << s;
     used.insert(type);
@@ -172,7 +174,8 @@ TEST(SampleStageTables, LayoutTypes) {
   EXPECT_NE(SampleLayoutType(36), 7);
   EXPECT_NE(SampleLayoutType(52), 8);
   EXPECT_NE(SampleLayoutType(56), 8);
-  // Room for the layout blocks the passes write: stage 23 (6, 2), stage 12 (10, 1), stage 36 (0, 3).
+  // Room for the layout blocks the passes write: stage 23 (6, 2), stage 12 (10, 1), stage 36 (0,
+  // 3).
   EXPECT_TRUE(SampleStageWidth(23) > 6 && SampleStageHeight(23) > 2);
   EXPECT_TRUE(SampleStageWidth(12) > 10 && SampleStageHeight(12) > 1);
   EXPECT_GT(SampleStageHeight(36), 3u);
@@ -202,7 +205,7 @@ TEST(SampleStageTables, CollisionThresholds) {
         EXPECT_EQ(core.CollisionClass(w[0] - 1, s), 200) << "stage " << s;
       }
     }
-    EXPECT_GT(tables.size(), 1u);   // several tables ...
+    EXPECT_GT(tables.size(), 1u);       // several tables ...
     EXPECT_LT(tables.size(), kStages);  // ... shared by stages
   }
 }

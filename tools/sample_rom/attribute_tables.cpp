@@ -20,7 +20,8 @@ void Word(SampleRomBuilder& b, uint32_t offset, uint16_t value, const std::strin
 void Words(SampleRomBuilder& b, uint32_t offset, const std::vector<uint16_t>& values,
            const std::string& what) {
   b.Claim(offset, static_cast<uint32_t>(2 * values.size()), what);
-  for (size_t i = 0; i < values.size(); ++i) b.Put16(offset + 2 * static_cast<uint32_t>(i), values[i]);
+  for (size_t i = 0; i < values.size(); ++i)
+    b.Put16(offset + 2 * static_cast<uint32_t>(i), values[i]);
 }
 
 void Bytes(SampleRomBuilder& b, uint32_t offset, std::initializer_list<uint8_t> bytes,
@@ -44,7 +45,8 @@ void Speed(SampleRomBuilder& b, const SpeedWords& at, uint32_t value, const std:
 }
 
 uint16_t Between(SampleRandom& rng, int32_t low, int32_t high) {
-  return static_cast<uint16_t>(low + static_cast<int32_t>(rng.Below(static_cast<uint32_t>(high - low + 1))));
+  return static_cast<uint16_t>(
+      low + static_cast<int32_t>(rng.Below(static_cast<uint32_t>(high - low + 1))));
 }
 
 void AddPlayerTables(SampleRomBuilder& b, SampleRandom& rng) {

@@ -16,9 +16,9 @@ void AddExpansionTables(SampleRomBuilder& b);
 void AddLoadLists(SampleRomBuilder& b);
 
 // Stand-in contents of packed blocks.
-std::vector<uint8_t> SampleLayout(SampleRandom& rng, uint32_t screens);   // 8 KB of 16-bit cells
-std::vector<uint8_t> SampleTiles(SampleRandom& rng, uint32_t tiles);      // 4bpp tiles, 32 bytes each
-std::vector<uint8_t> SampleBytes(SampleRandom& rng, uint32_t size);       // mixed runs and noise
+std::vector<uint8_t> SampleLayout(SampleRandom& rng, uint32_t screens);  // 8 KB of 16-bit cells
+std::vector<uint8_t> SampleTiles(SampleRandom& rng, uint32_t tiles);  // 4bpp tiles, 32 bytes each
+std::vector<uint8_t> SampleBytes(SampleRandom& rng, uint32_t size);   // mixed runs and noise
 
 // Packs `raw`, stores it in a free bank and returns the SNES address of its length word.
 uint32_t PutPackedBlock(SampleRomBuilder& b, std::span<const uint8_t> raw, SampleRandom& rng,

@@ -47,7 +47,8 @@ void AddEntranceTables(SampleRomBuilder& b) {
   for (const TableRun& run : kEntranceRuns) {
     b.Claim(run.offset, run.size, run.what);
     // Positions and flags of the game fit in 12 bits; keep the stand-in's words alike.
-    for (uint32_t i = 0; i < run.size; i += 2) b.Put16(run.offset + i, static_cast<uint16_t>(rng.Below(0x1000)));
+    for (uint32_t i = 0; i < run.size; i += 2)
+      b.Put16(run.offset + i, static_cast<uint16_t>(rng.Below(0x1000)));
   }
 }
 

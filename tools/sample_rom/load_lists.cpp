@@ -40,8 +40,8 @@ constexpr uint16_t kKindVram = 0x0000, kKindWram = 0x0001, kKindSingle = 0x0002,
                    kKindPalette = 0x0003, kKindSingleEntry = 0xA001;
 
 // Video RAM word addresses and work RAM addresses the stand-in loads to.
-constexpr uint32_t kTileSetVram = 0x2000;   // region 0x2000-0x3FFF
-constexpr uint32_t kSpriteVram = 0x3000;    // inside the same region
+constexpr uint32_t kTileSetVram = 0x2000;  // region 0x2000-0x3FFF
+constexpr uint32_t kSpriteVram = 0x3000;   // inside the same region
 constexpr uint32_t kFontVram = 0x6000;
 constexpr uint32_t kSubweaponVram = 0x6200;
 constexpr uint32_t kLayoutWram = 0x7E8000;  // region 0x7E8000-0x7E9FFF
@@ -53,8 +53,8 @@ constexpr uint32_t kSubweaponTiles = 64;
 
 struct Entry {
   uint32_t destination;
-  uint32_t source;              // SNES address of a packed block's length word
-  bool skipped = false;         // a kind 2 entry with destination 0xFFFE (four more bytes)
+  uint32_t source;       // SNES address of a packed block's length word
+  bool skipped = false;  // a kind 2 entry with destination 0xFFFE (four more bytes)
 };
 
 bool ShortDestination(uint16_t header) {
@@ -121,31 +121,44 @@ class Blocks {
 };
 
 // Lists of stage s in bank 0x86 go through this; returns the list's word for a table.
-uint16_t PlaceStageList(SampleRomBuilder& b, const std::vector<uint8_t>& bytes, const std::string& what) {
-  const uint32_t at = b.Allocate(static_cast<uint32_t>(bytes.size()), what, kStageListAreaFrom, kStageListAreaTo);
+uint16_t PlaceStageList(SampleRomBuilder& b, const std::vector<uint8_t>& bytes,
+                        const std::string& what) {
+  const uint32_t at =
+      b.Allocate(static_cast<uint32_t>(bytes.size()), what, kStageListAreaFrom, kStageListAreaTo);
   b.PutBytes(at, bytes);
   return static_cast<uint16_t>(OffsetToLoRom(at));
 }
 
-uint16_t PlaceSharedList(SampleRomBuilder& b, const std::vector<uint8_t>& bytes, const std::string& what) {
-  const uint32_t at = b.Allocate(static_cast<uint32_t>(bytes.size()), what, kSharedListAreaFrom, kSharedListAreaTo);
+uint16_t PlaceSharedList(SampleRomBuilder& b, const std::vector<uint8_t>& bytes,
+                         const std::string& what) {
+  const uint32_t at =
+      b.Allocate(static_cast<uint32_t>(bytes.size()), what, kSharedListAreaFrom, kSharedListAreaTo);
   b.PutBytes(at, bytes);
   return static_cast<uint16_t>(OffsetToLoRom(at));
 }
 
 // Stages 27 and 52 name blocks an earlier stage already has; 26/27 and 52/53 share a layout.
-uint32_t LayoutOwner(uint32_t s) { return s == 27 ? 26 : s == 53 ? 52 : s; }
-bool OwnCopyStage(uint32_t s) { return s == 27 || s == 52; }
+uint32_t LayoutOwner(uint32_t s) {
+  return s == 27 ? 26 : s == 53 ? 52 : s;
+}
+bool OwnCopyStage(uint32_t s) {
+  return s == 27 || s == 52;
+}
 // Object graphics go in pairs (1, 2), (3, 4), ..., so stage 52 shares stage 51's and stage 28
 // stage 27's.
-uint32_t ObjectGfxPair(uint32_t s) { return (s + 1) / 2; }
+uint32_t ObjectGfxPair(uint32_t s) {
+  return (s + 1) / 2;
+}
 
 // The video RAM span of a stage's layout tiles, by layout type (as the expansion computes it).
 uint32_t LayoutVramSpan(uint32_t s) {
   switch (SampleLayoutType(s)) {
-    case 19: return 0x2000;
-    case 5: return 0;
-    default: return 0x4000;
+    case 19:
+      return 0x2000;
+    case 5:
+      return 0;
+    default:
+      return 0x4000;
   }
 }
 
@@ -170,23 +183,29 @@ std::vector<uint8_t> WramList(uint32_t s, Blocks& blocks, SampleRandom& rng) {
   std::vector<Entry> entries;
   entries.push_back({kLayoutWram, blocks.Layout(LayoutOwner(s))});
   if (s % 5 == 2 && !OwnCopyStage(s) && LayoutOwner(s) == s && s != 26) {
-    entries.push_back({kLayoutSecondHalf, blocks.Data("layout extension " + std::to_string(s), 0x400)});
+    entries.push_back(
+        {kLayoutSecondHalf, blocks.Data("layout extension " + std::to_string(s), 0x400)});
   }
-  if (s % 8 == 3) entries.push_back({kExtraRegionWram, blocks.Data("work RAM table " + std::to_string(s), 0x300)});
-  entries.push_back({kObjectGfxWram, blocks.Data("object graphics " + std::to_string(ObjectGfxPair(s)), 0x600)});
+  if (s % 8 == 3)
+    entries.push_back(
+        {kExtraRegionWram, blocks.Data("work RAM table " + std::to_string(s), 0x300)});
+  entries.push_back(
+      {kObjectGfxWram, blocks.Data("object graphics " + std::to_string(ObjectGfxPair(s)), 0x600)});
   const uint16_t header = static_cast<uint16_t>(kKindWram | (rng.Chance(50) ? 0x0200 : 0));
   return EncodeList(header, entries);
 }
 
 // List 2: kind 2, two entries (the index keeps the first only).
 std::vector<uint8_t> SingleList(uint32_t s, Blocks& blocks) {
-  return EncodeList(kKindSingle, {{0x5000, blocks.Data("kind 2 block " + std::to_string(s), 0x100)},
-                                  {0x5400, blocks.Data("kind 2 second " + std::to_string(s), 0x80)}});
+  return EncodeList(kKindSingle,
+                    {{0x5000, blocks.Data("kind 2 block " + std::to_string(s), 0x100)},
+                     {0x5400, blocks.Data("kind 2 second " + std::to_string(s), 0x80)}});
 }
 
 // List 3: palettes (kind 3), a few shared among stages.
 std::vector<uint8_t> PaletteList(uint32_t s, Blocks& blocks) {
-  return EncodeList(kKindPalette, {{0x0000, blocks.Data("palette " + std::to_string(s % 10), 0x200)}});
+  return EncodeList(kKindPalette,
+                    {{0x0000, blocks.Data("palette " + std::to_string(s % 10), 0x200)}});
 }
 
 void AddStageLists(SampleRomBuilder& b, Blocks& blocks) {
@@ -196,8 +215,10 @@ void AddStageLists(SampleRomBuilder& b, Blocks& blocks) {
   uint16_t sharedPalettes = kEnd;
   for (uint32_t s = 0; s < kStages; ++s) {
     const std::string stage = " of stage " + std::to_string(s);
-    b.Put16(kStageListTables[0] + 2 * s, PlaceStageList(b, VramList(s, blocks, rng), "video RAM list" + stage));
-    b.Put16(kStageListTables[1] + 2 * s, PlaceStageList(b, WramList(s, blocks, rng), "work RAM list" + stage));
+    b.Put16(kStageListTables[0] + 2 * s,
+            PlaceStageList(b, VramList(s, blocks, rng), "video RAM list" + stage));
+    b.Put16(kStageListTables[1] + 2 * s,
+            PlaceStageList(b, WramList(s, blocks, rng), "work RAM list" + stage));
     uint16_t single = kEnd;
     if (s % 3 == 0) single = PlaceStageList(b, SingleList(s, blocks), "kind 2 list" + stage);
     if (s % 3 == 2) single = empty;
@@ -234,7 +255,8 @@ constexpr uint32_t kSubweaponList = 0xB3E2;  // the index keeps this list's bloc
 constexpr uint32_t kPaddedList = 0xB439;     // stored with 512 zero bytes more
 
 // A list that fits `room` bytes: kind 0 (5-byte entries) or kind 1 (6-byte entries).
-std::vector<uint8_t> FittingList(uint32_t room, const std::string& name, Blocks& blocks, SampleRandom& rng) {
+std::vector<uint8_t> FittingList(uint32_t room, const std::string& name, Blocks& blocks,
+                                 SampleRandom& rng) {
   if (room < 9) return {0xFF, 0xFF};
   const bool wram = room >= 10 && rng.Chance(50);
   const uint32_t entrySize = wram ? 6 : 5;
@@ -243,9 +265,11 @@ std::vector<uint8_t> FittingList(uint32_t room, const std::string& name, Blocks&
   for (uint32_t k = 0; k < count; ++k) {
     // Some blocks are shared between shared lists, one with a stage's object graphics.
     const uint32_t pick = rng.Below(8);
-    const uint32_t source = pick == 0   ? blocks.Data("object graphics 5", 0x600)
-                            : pick == 1 ? blocks.Data("shared block A", 0x180)
-                                        : blocks.Data("shared block " + name + " " + std::to_string(k), 0x40 + rng.Below(0x200));
+    const uint32_t source = pick == 0 ? blocks.Data("object graphics 5", 0x600)
+                            : pick == 1
+                                ? blocks.Data("shared block A", 0x180)
+                                : blocks.Data("shared block " + name + " " + std::to_string(k),
+                                              0x40 + rng.Below(0x200));
     entries.push_back({wram ? 0x7F4000 + 0x400 * k : 0x4000 + 0x200 * k, source});
   }
   return EncodeList(wram ? kKindWram : kKindVram, entries);
@@ -274,24 +298,30 @@ void AddSharedTables(SampleRomBuilder& b, Blocks& blocks, SampleRandom& rng) {
   std::array<uint16_t, kSharedTableACount> a{};
   a.fill(kEnd);
   // A kind 2 list whose first entry (destination 0xFFFE) is not unpacked.
-  a[1] = PlaceSharedList(b, EncodeList(kKindSingle, {{0xFFFE, blocks.Data("skipped block", 0x80), true},
-                                                      {0x5800, blocks.Data("kind 2 shared block", 0x120)},
-                                                      {0x5A00, blocks.Data("shared block A", 0x180)}}),
-                         "kind 2 shared list");
+  a[1] =
+      PlaceSharedList(b,
+                      EncodeList(kKindSingle, {{0xFFFE, blocks.Data("skipped block", 0x80), true},
+                                               {0x5800, blocks.Data("kind 2 shared block", 0x120)},
+                                               {0x5A00, blocks.Data("shared block A", 0x180)}}),
+                      "kind 2 shared list");
   // A single-entry list followed by bytes that would read as a second entry.
-  std::vector<uint8_t> single = EncodeList(kKindSingleEntry, {{0x4800, blocks.Data("single entry block", 0x140)},
-                                                              {0x4C00, blocks.Data("never unpacked block", 0x90)}});
+  std::vector<uint8_t> single =
+      EncodeList(kKindSingleEntry, {{0x4800, blocks.Data("single entry block", 0x140)},
+                                    {0x4C00, blocks.Data("never unpacked block", 0x90)}});
   a[2] = PlaceSharedList(b, single, "0xA001 shared list");
   // Work RAM destinations, one in the layout region (no region copy for the shared lists), one
   // naming stage 5's layout (shared with that stage's copy).
-  a[3] = PlaceSharedList(b, EncodeList(kKindWram, {{0x7F4000, blocks.Data("shared block B", 0x200)},
-                                                   {kLayoutWram, blocks.Data("shared layout block", 0x400)},
-                                                   {0x7E0100, blocks.Layout(5)}}),
-                         "work RAM shared list");
+  a[3] = PlaceSharedList(
+      b,
+      EncodeList(kKindWram, {{0x7F4000, blocks.Data("shared block B", 0x200)},
+                             {kLayoutWram, blocks.Data("shared layout block", 0x400)},
+                             {0x7E0100, blocks.Layout(5)}}),
+      "work RAM shared list");
   a[4] = PlaceSharedList(b, {0xFF, 0xFF}, "empty shared list");
   for (uint32_t i = 5; i < kSharedTableACount; ++i) {
     if (rng.Chance(25)) continue;
-    a[i] = PlaceSharedList(b, FittingList(16, "A" + std::to_string(i), blocks, rng), "shared list A" + std::to_string(i));
+    a[i] = PlaceSharedList(b, FittingList(16, "A" + std::to_string(i), blocks, rng),
+                           "shared list A" + std::to_string(i));
   }
   for (uint32_t i = 0; i < kSharedTableACount; ++i) b.Put16(kSharedTableA + 2 * i, a[i]);
 
@@ -303,8 +333,9 @@ void AddSharedTables(SampleRomBuilder& b, Blocks& blocks, SampleRandom& rng) {
     } else if (pick == 1) {  // a fixed list named a second time
       t[i] = static_cast<uint16_t>(0x8000 | kFixedLists[1 + rng.Below(6)].offset);
     } else {
-      t[i] = PlaceSharedList(b, FittingList(12 + rng.Below(10), "B" + std::to_string(i), blocks, rng),
-                             "shared list B" + std::to_string(i));
+      t[i] =
+          PlaceSharedList(b, FittingList(12 + rng.Below(10), "B" + std::to_string(i), blocks, rng),
+                          "shared list B" + std::to_string(i));
     }
   }
   t[rng.Below(kSharedTableBCount)] = static_cast<uint16_t>(kPaddedList);

@@ -12,10 +12,10 @@
 namespace quelm::sample {
 namespace {
 
-constexpr uint32_t kMaxRun = 33;          // fills, zero-interleaved runs and back-references
-constexpr uint32_t kMaxLiteral = 31;      // 0x81..0x9F
-constexpr uint32_t kWindow = 1024;        // back-reference reach
-constexpr uint32_t kWindowBias = 33;      // a reference names (position - 33) mod 1024
+constexpr uint32_t kMaxRun = 33;      // fills, zero-interleaved runs and back-references
+constexpr uint32_t kMaxLiteral = 31;  // 0x81..0x9F
+constexpr uint32_t kWindow = 1024;    // back-reference reach
+constexpr uint32_t kWindowBias = 33;  // a reference names (position - 33) mod 1024
 // The console's decoder keeps back-reference positions in signed 16 bits; past 32 KB of output
 // its arithmetic differs from the plain rule, so references stay below that.
 constexpr uint32_t kBackReferenceLimit = 0x7FFF - kMaxRun;
@@ -122,10 +122,14 @@ class Packer {
   }
 
   Candidate Choose(const std::vector<Candidate>& candidates) {
-    auto gain = [](const Candidate& c) { return static_cast<int>(c.covered) - static_cast<int>(c.cost); };
-    if (candidates.size() > 1 && rng_.Chance(20)) return candidates[rng_.Below(static_cast<uint32_t>(candidates.size()))];
-    return *std::max_element(candidates.begin(), candidates.end(),
-                             [&](const Candidate& a, const Candidate& b) { return gain(a) < gain(b); });
+    auto gain = [](const Candidate& c) {
+      return static_cast<int>(c.covered) - static_cast<int>(c.cost);
+    };
+    if (candidates.size() > 1 && rng_.Chance(20))
+      return candidates[rng_.Below(static_cast<uint32_t>(candidates.size()))];
+    return *std::max_element(
+        candidates.begin(), candidates.end(),
+        [&](const Candidate& a, const Candidate& b) { return gain(a) < gain(b); });
   }
 
   void Emit(uint32_t i, const Candidate& c) {

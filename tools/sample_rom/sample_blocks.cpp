@@ -56,7 +56,9 @@ std::vector<uint8_t> SampleTiles(SampleRandom& rng, uint32_t tiles) {
         break;
       }
       case 2:  // the same as a recent tile
-        if (t > 0) std::copy_n(out.data() + (t - 1 - rng.Below(std::min<uint32_t>(t, 8))) * kTileBytes, kTileBytes, tile);
+        if (t > 0)
+          std::copy_n(out.data() + (t - 1 - rng.Below(std::min<uint32_t>(t, 8))) * kTileBytes,
+                      kTileBytes, tile);
         break;
       default:
         for (uint32_t i = 0; i < kTileBytes; ++i) tile[i] = static_cast<uint8_t>(rng.Next());
@@ -85,12 +87,15 @@ std::vector<uint8_t> SampleBytes(SampleRandom& rng, uint32_t size) {
         break;
       case 3:
         if (out.size() >= 8) {
-          const size_t from = out.size() - 8 - rng.Below(static_cast<uint32_t>(std::min<size_t>(out.size() - 8, 900)) + 1);
+          const size_t from =
+              out.size() - 8 -
+              rng.Below(static_cast<uint32_t>(std::min<size_t>(out.size() - 8, 900)) + 1);
           for (uint32_t k = 0, n = 3 + rng.Below(30); k < n; ++k) out.push_back(out[from + k % 8]);
         }
         break;
       default:
-        for (uint32_t k = 1 + rng.Below(24); k > 0; --k) out.push_back(static_cast<uint8_t>(rng.Next()));
+        for (uint32_t k = 1 + rng.Below(24); k > 0; --k)
+          out.push_back(static_cast<uint8_t>(rng.Next()));
         break;
     }
   }

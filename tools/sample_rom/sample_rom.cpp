@@ -54,7 +54,9 @@ uint32_t SampleRandom::Below(uint32_t n) {
   return static_cast<uint32_t>((static_cast<uint64_t>(Next()) * n) >> 32);
 }
 
-bool SampleRandom::Chance(uint32_t percent) { return Below(100) < percent; }
+bool SampleRandom::Chance(uint32_t percent) {
+  return Below(100) < percent;
+}
 
 SampleRomBuilder::SampleRomBuilder(const SampleRomOptions& options)
     : options_(options), image_(kSampleImageSize, 0) {}

@@ -10,19 +10,19 @@ namespace quelm::sample {
 
 struct SampleRomOptions {
   uint32_t seed = 1;
-  bool copierHeader = false;                 // prepend a 512-byte copier header
+  bool copierHeader = false;                  // prepend a 512-byte copier header
   std::string title = "QUELM VESPERTHRONES";  // written into the 21-byte title field
-  uint8_t romSizeByte = 10;                  // header offset 0x17
-  bool validChecksum = true;                 // false: the checksum pair does not add up to 0xFFFF
+  uint8_t romSizeByte = 10;                   // header offset 0x17
+  bool validChecksum = true;                  // false: the checksum pair does not add up to 0xFFFF
 };
 
 // A deterministic random source private to the generator (never the run's).
 class SampleRandom {
  public:
   explicit SampleRandom(uint64_t seed) : state_(seed) {}
-  uint32_t Next();                        // 32 random bits
-  uint32_t Below(uint32_t n);             // 0..n-1 (n > 0)
-  bool Chance(uint32_t percent);          // true with the given probability
+  uint32_t Next();                // 32 random bits
+  uint32_t Below(uint32_t n);     // 0..n-1 (n > 0)
+  bool Chance(uint32_t percent);  // true with the given probability
  private:
   uint64_t state_;
 };

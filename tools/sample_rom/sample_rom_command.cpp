@@ -39,7 +39,8 @@ int UsageError(std::ostream& err, const std::string& problem) {
 
 }  // namespace
 
-int RunSampleRomCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunSampleRomCommand(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
   SampleRomOptions options;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -73,7 +74,8 @@ int RunSampleRomCommand(const std::vector<std::string>& args, std::ostream& out,
   const std::span<const uint8_t> parts[] = {file};
   const uint32_t code = WriteFileAtomically(positional[1], parts);
   if (code != 0) {
-    err << "quelm-sample-rom: cannot write " << positional[1] << ": " << FileErrorText(code) << "\n";
+    err << "quelm-sample-rom: cannot write " << positional[1] << ": " << FileErrorText(code)
+        << "\n";
     return 2;
   }
   return 0;

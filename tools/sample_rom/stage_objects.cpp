@@ -16,7 +16,7 @@ constexpr uint8_t kReversibleStages[] = {3,  6,  10, 11, 12, 14, 15, 16, 19, 21,
 // Stages that never hold candles, on any seed.
 constexpr uint8_t kCandleFreeStages[] = {30, 54, 66, 67};
 // What a candle leaves behind (the drops of the game's drop table).
-constexpr uint8_t kCandleDrops[] = {0,  24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
+constexpr uint8_t kCandleDrops[] = {0,  24, 25, 26, 27, 28, 29, 30, 31,  32, 33,
                                     34, 35, 36, 37, 38, 39, 40, 98, 162, 226};
 
 // Object counts. A stage picks its high range with the given chance, else its low range; the
@@ -53,7 +53,9 @@ bool Contains(const uint8_t (&list)[N], uint32_t stage) {
   return std::find(std::begin(list), std::end(list), stage) != std::end(list);
 }
 
-uint32_t Between(SampleRandom& rng, uint32_t lo, uint32_t hi) { return lo + rng.Below(hi - lo + 1); }
+uint32_t Between(SampleRandom& rng, uint32_t lo, uint32_t hi) {
+  return lo + rng.Below(hi - lo + 1);
+}
 
 uint32_t ObjectCount(uint32_t stage, SampleRandom& rng) {
   for (const CountRule& rule : kCountRules) {
@@ -140,10 +142,18 @@ std::vector<SampleObject> MakeStageObjects(uint32_t stage, SampleRandom& rng) {
     o.kind = 2, o.type = 3, o.param = 0, o.x = kWhipFixX;
     if (!rng.Chance(50)) {
       switch (rng.Below(4)) {  // miss exactly one of the four tests
-        case 0: o.kind = 0; break;
-        case 1: o.type = 4; break;
-        case 2: o.param = 1; break;
-        default: o.x = kWhipFixX + 4; break;
+        case 0:
+          o.kind = 0;
+          break;
+        case 1:
+          o.type = 4;
+          break;
+        case 2:
+          o.param = 1;
+          break;
+        default:
+          o.x = kWhipFixX + 4;
+          break;
       }
     }
     special[kWhipFixIndex] = true;
@@ -162,7 +172,8 @@ std::vector<SampleObject> MakeStageObjects(uint32_t stage, SampleRandom& rng) {
     }
   }
   if (candles && std::count(special.begin(), special.end(), false) > 0 &&
-      std::none_of(objects.begin(), objects.end(), [](const SampleObject& o) { return o.kind == 1; })) {
+      std::none_of(objects.begin(), objects.end(),
+                   [](const SampleObject& o) { return o.kind == 1; })) {
     SampleObject& o = objects[FreeIndex(rng, special, n)];
     o.kind = 1;
     o.type = kCandleDrops[rng.Below(sizeof kCandleDrops)];
@@ -175,8 +186,10 @@ void EncodeObject(const SampleObject& o, uint8_t out[6]) {
   // Kind 1 keeps param in the nibbles and extra in byte 4; the others keep extra in the nibbles.
   const bool candle = o.kind == 1;
   const uint8_t nibbles = candle ? o.param : o.extra;
-  const uint16_t w0 = static_cast<uint16_t>((o.x & 0xFFC) | (o.kind & 3) | ((nibbles & 0x0F) << 12));
-  const uint16_t w1 = static_cast<uint16_t>(((nibbles & 0xF0) << 8) | (o.y & 0xFFC) | (o.flags & 3));
+  const uint16_t w0 =
+      static_cast<uint16_t>((o.x & 0xFFC) | (o.kind & 3) | ((nibbles & 0x0F) << 12));
+  const uint16_t w1 =
+      static_cast<uint16_t>(((nibbles & 0xF0) << 8) | (o.y & 0xFFC) | (o.flags & 3));
   out[0] = static_cast<uint8_t>(w0);
   out[1] = static_cast<uint8_t>(w0 >> 8);
   out[2] = static_cast<uint8_t>(w1);

@@ -19,7 +19,9 @@ constexpr uint32_t kCrusherSettingsSize = 22;
 static_assert(LoRomToOffset(kCrusherSettings) == 0xC15B);
 
 // Word w of the crusher settings, w counted in bytes from the base.
-uint32_t CrusherWord(uint32_t w) { return LoRomToOffset(kCrusherSettings) + w; }
+uint32_t CrusherWord(uint32_t w) {
+  return LoRomToOffset(kCrusherSettings) + w;
+}
 
 // Values that reach the edges of the crusher pass on some seeds: an odd w0 (a halving drops a
 // bit), w8 with its top bit set (a doubling drops it), w18 of 0 (a decrement wraps) and w20
@@ -28,12 +30,15 @@ void AddCrusherSettings(SampleRomBuilder& b) {
   SampleRandom rng = b.RandomFor("crusher settings");
   const uint32_t base = LoRomToOffset(kCrusherSettings);
   b.Claim(base, kCrusherSettingsSize, "crusher settings");
-  for (uint32_t i = 0; i < kCrusherSettingsSize; ++i) b.Put8(base + i, static_cast<uint8_t>(rng.Next()));
+  for (uint32_t i = 0; i < kCrusherSettingsSize; ++i)
+    b.Put8(base + i, static_cast<uint8_t>(rng.Next()));
   b.Put16(CrusherWord(0), static_cast<uint16_t>(0x0040 + 2 * rng.Below(0x40) + 1));
-  b.Put16(CrusherWord(8), static_cast<uint16_t>((rng.Chance(40) ? 0x8000 : 0) | (0x0100 + rng.Below(0x400))));
+  b.Put16(CrusherWord(8),
+          static_cast<uint16_t>((rng.Chance(40) ? 0x8000 : 0) | (0x0100 + rng.Below(0x400))));
   b.Put16(CrusherWord(10), static_cast<uint16_t>(0x0020 + rng.Below(0x100)));
   b.Put16(CrusherWord(18), static_cast<uint16_t>(rng.Chance(40) ? 0 : 1 + rng.Below(0x20)));
-  b.Put16(CrusherWord(20), static_cast<uint16_t>(rng.Chance(40) ? rng.Below(10) : 10 + rng.Below(0x100)));
+  b.Put16(CrusherWord(20),
+          static_cast<uint16_t>(rng.Chance(40) ? rng.Below(10) : 10 + rng.Below(0x100)));
 }
 
 // The game's stage index tables; the stage order pass rewrites both.

@@ -16,21 +16,23 @@ constexpr uint32_t kStages = kMainStageCount;
 
 constexpr uint32_t kObjectListPointers = 0x80D81B;  // image offset 0x581B, one word per stage
 constexpr uint32_t kObjectBank = 0x85;
-constexpr uint32_t kObjectAreaStart = 0x858000;     // image offset 0x28000
-constexpr uint32_t kObjectAreaEnd = 0x85BCF8;       // image offset 0x2BCF8
-constexpr uint32_t kLayoutTypes = 0x868296;         // image offset 0x30296, one word per stage
-constexpr uint32_t kCollisionPointers = 0x85C2D0;   // image offset 0x2C2D0, one word per stage
-constexpr uint32_t kThresholdArea = 0x85D400;       // image offset 0x2D400
-constexpr uint32_t kThresholdAreaEnd = 0x85DE00;    // image offset 0x2DE00
+constexpr uint32_t kObjectAreaStart = 0x858000;    // image offset 0x28000
+constexpr uint32_t kObjectAreaEnd = 0x85BCF8;      // image offset 0x2BCF8
+constexpr uint32_t kLayoutTypes = 0x868296;        // image offset 0x30296, one word per stage
+constexpr uint32_t kCollisionPointers = 0x85C2D0;  // image offset 0x2C2D0, one word per stage
+constexpr uint32_t kThresholdArea = 0x85D400;      // image offset 0x2D400
+constexpr uint32_t kThresholdAreaEnd = 0x85DE00;   // image offset 0x2DE00
 constexpr uint32_t kThresholdCount = 15;
 constexpr uint32_t kThresholdTableSize = 2 * kThresholdCount;
 constexpr uint32_t kTileCount = 1024;
 
 static_assert(LoRomToOffset(kObjectListPointers) == 0x581B);
-static_assert(LoRomToOffset(kObjectAreaStart) == 0x28000 && LoRomToOffset(kObjectAreaEnd) == 0x2BCF8);
+static_assert(LoRomToOffset(kObjectAreaStart) == 0x28000 &&
+              LoRomToOffset(kObjectAreaEnd) == 0x2BCF8);
 static_assert(LoRomToOffset(kLayoutTypes) == 0x30296);
 static_assert(LoRomToOffset(kCollisionPointers) == 0x2C2D0);
-static_assert(LoRomToOffset(kThresholdArea) == 0x2D400 && LoRomToOffset(kThresholdAreaEnd) == 0x2DE00);
+static_assert(LoRomToOffset(kThresholdArea) == 0x2D400 &&
+              LoRomToOffset(kThresholdAreaEnd) == 0x2DE00);
 static_assert(kObjectAreaStart >> 16 == kObjectBank && kThresholdArea >> 16 == kObjectBank);
 
 // Layout type per stage. Every value that gives a real size appears (never 4 or 20 and above);
@@ -39,16 +41,18 @@ static_assert(kObjectAreaStart >> 16 == kObjectBank && kThresholdArea >> 16 == k
 // are 2 x 6 and 52 is 1 x 16, so the reversal's new types 7 and 8 are real changes; 66 is type 19
 // (1 x 1 for that stage).
 constexpr uint16_t kLayoutTypeTable[kStages] = {
-    0,  9,  1,  2,  6,  0,  0,  8,  16, 3,   // 0-9
-    2,  2,  1,  14, 0,  12, 10, 7,  11, 13,  // 10-19
-    15, 0,  0,  2,  17, 0,  18, 5,  1,  0,   // 20-29
-    6,  0,  9,  2,  8,  1,  3,  7,  0,  0,   // 30-39
-    2,  19, 1,  3,  0,  12, 9,  0,  6,  2,   // 40-49
-    0,  0,  18, 5,  14, 0,  3,  2,  0,  16,  // 50-59
-    1,  17, 10, 11, 13, 15, 19, 6,           // 60-67
+    0,  9,  1,  2,  6,  0,  0,  8, 16, 3,   // 0-9
+    2,  2,  1,  14, 0,  12, 10, 7, 11, 13,  // 10-19
+    15, 0,  0,  2,  17, 0,  18, 5, 1,  0,   // 20-29
+    6,  0,  9,  2,  8,  1,  3,  7, 0,  0,   // 30-39
+    2,  19, 1,  3,  0,  12, 9,  0, 6,  2,   // 40-49
+    0,  0,  18, 5,  14, 0,  3,  2, 0,  16,  // 50-59
+    1,  17, 10, 11, 13, 15, 19, 6,          // 60-67
 };
 
-uint32_t Offset(uint32_t snes) { return LoRomToOffset(snes); }
+uint32_t Offset(uint32_t snes) {
+  return LoRomToOffset(snes);
+}
 
 // Fifteen strictly ascending tile indices below 1024.
 std::vector<uint16_t> ThresholdTable(SampleRandom& rng) {
@@ -121,29 +125,69 @@ uint16_t SampleLayoutType(uint32_t stage) {
 // Screens per layout type, for the types the stand-in uses (stages 27 and 66 have their own).
 uint32_t SampleStageWidth(uint32_t stage) {
   switch (SampleLayoutType(stage)) {
-    case 0: return 8;
-    case 1: case 12: return 32;
-    case 2: case 10: case 11: case 13: return 16;
-    case 3: return 2;
-    case 5: case 15: return stage == 27 ? 10 : 8;
-    case 6: case 14: return 4;
-    case 7: case 8: case 17: case 18: return 1;
-    case 9: case 16: return 16;
-    case 19: return stage == 66 ? 1 : 4;
-    default: return 0;
+    case 0:
+      return 8;
+    case 1:
+    case 12:
+      return 32;
+    case 2:
+    case 10:
+    case 11:
+    case 13:
+      return 16;
+    case 3:
+      return 2;
+    case 5:
+    case 15:
+      return stage == 27 ? 10 : 8;
+    case 6:
+    case 14:
+      return 4;
+    case 7:
+    case 8:
+    case 17:
+    case 18:
+      return 1;
+    case 9:
+    case 16:
+      return 16;
+    case 19:
+      return stage == 66 ? 1 : 4;
+    default:
+      return 0;
   }
 }
 
 uint32_t SampleStageHeight(uint32_t stage) {
   switch (SampleLayoutType(stage)) {
-    case 0: case 1: case 12: case 5: case 15: return 2;
-    case 2: case 10: case 11: case 13: return 4;
-    case 3: return 6;
-    case 6: case 14: case 9: case 16: case 19: return 1;
-    case 7: return 8;
-    case 8: case 17: return 4;
-    case 18: return 16;
-    default: return 0;
+    case 0:
+    case 1:
+    case 12:
+    case 5:
+    case 15:
+      return 2;
+    case 2:
+    case 10:
+    case 11:
+    case 13:
+      return 4;
+    case 3:
+      return 6;
+    case 6:
+    case 14:
+    case 9:
+    case 16:
+    case 19:
+      return 1;
+    case 7:
+      return 8;
+    case 8:
+    case 17:
+      return 4;
+    case 18:
+      return 16;
+    default:
+      return 0;
   }
 }
 
