@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "platform/rom_file.h"
+#include "randomizer/expanded_source.h"
 #include "randomizer/run.h"
 #include "rom/crc32.h"
 #include "rom/decompress.h"
@@ -97,24 +99,46 @@ void BM_Expand(benchmark::State& state) {
 }
 BENCHMARK(BM_Expand)->Unit(benchmark::kMillisecond);
 
-// A whole run with every option on, Reverse in its third state, then saving the image.
-void BM_WholeRun(benchmark::State& state) {
-  NullSink sink;
-  quelm::QuelmCore core;
-  core.SetMessageSink(&sink);
+quelm::RunOptions EveryOption(int randomMode) {
   quelm::RunOptions options = quelm::DefaultRunOptions();
-  options.romPath = Data().romPath;
   options.seedText = "1a2b3c4d";
   options.checks.fill(1);
   options.checks[quelm::kLevelReverse] = 2;
-  options.randomModeIndex = static_cast<int>(state.range(0));
+  options.randomModeIndex = randomMode;
+  return options;
+}
+
+// A whole run with every option on, Reverse in its third state: read the file, run, save.
+void BM_WholeRun(benchmark::State& state) {
+  NullSink sink;
+  const quelm::RunOptions options = EveryOption(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const auto result = quelm::Randomize(core, options, [] { return uint64_t{1}; });
+    const auto rom = quelm::ReadRomFile(Data().romPath, sink);
+    if (!rom) state.SkipWithError("read failed");
+    const auto result =
+        quelm::RandomizeImage(rom->bytes, options, sink, [] { return uint64_t{1}; });
     if (!result.produced) state.SkipWithError("run failed");
-    core.WriteImage(Data().outPath);
+    quelm::SaveFile(Data().outPath, result.file, sink);
   }
 }
 BENCHMARK(BM_WholeRun)->Arg(0)->Arg(1)->ArgName("static")->Unit(benchmark::kMillisecond);
+
+// One more run of a source expanded once (a batch, or a user who randomizes again), saved.
+void BM_RunFromExpandedSource(benchmark::State& state) {
+  NullSink sink;
+  const auto source = quelm::ExpandedSource::Prepare(Data().file, sink);
+  const quelm::RunOptions options = EveryOption(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto result = source->Run(options, sink, [] { return uint64_t{1}; });
+    if (!result.produced) state.SkipWithError("run failed");
+    quelm::SaveFile(Data().outPath, result.file, sink);
+  }
+}
+BENCHMARK(BM_RunFromExpandedSource)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("static")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Floor(benchmark::State& state) {
   std::vector<uint8_t> image;

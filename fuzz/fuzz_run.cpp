@@ -1,13 +1,8 @@
-// The whole path of a randomization on a damaged stand-in image: Open, Identify, Expand and a run
-// with every option on. Input: a control byte (generator seed, random mode, Reverse state, copier
-// header), then a patch list (fuzz_support.h) applied to the stand-in image.
-#include <unistd.h>
-
+// The whole path of a randomization on a damaged stand-in image, on bytes in memory: Identify,
+// Expand and a run with every option on. Input: a control byte (generator seed, random mode,
+// Reverse state, copier header), then a patch list (fuzz_support.h) applied to the stand-in image.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -21,22 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quelm::fuzz::ApplyPatches(image, {data + 1, size - 1});
   if (control & 0x20) image.insert(image.begin(), 512, 0);
 
-  static const std::string path = "/tmp/quelm-fuzz-run-" + std::to_string(::getpid()) + ".smc";
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
-  }
   quelm::RunOptions options = quelm::DefaultRunOptions();
-  options.romPath = path;
   options.seedText = "1a2b3c4d";
   options.randomModeIndex = (control >> 2) & 1;
   options.difficultyIndex = (control >> 6) & 3;
   options.checks.fill(1);
   options.checks[quelm::kLevelReverse] = static_cast<uint8_t>(((control >> 3) & 3) % 3);
+  // The run's own steps, so that the engine's count of dropped writes can be checked afterwards.
   quelm::QuelmCore core;
-  const quelm::RunResult result = quelm::Randomize(core, options, [] { return uint64_t{1}; });
-  if (result.produced && core.imageSize != quelm::kExpandedImageSize) std::abort();
+  if (quelm::PrepareSource(core, image)) {
+    if (core.imageSize != quelm::kExpandedImageSize) std::abort();
+    const size_t header = core.headerOffset;
+    const quelm::RunResult result = quelm::RunPasses(core, options, [] { return uint64_t{1}; });
+    if (result.file.size() != header + quelm::kExpandedImageSize) std::abort();
+  }
   if (core.outOfRangeWrites != 0) std::abort();
   return 0;
 }

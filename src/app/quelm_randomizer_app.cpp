@@ -10,8 +10,11 @@
 #include "app/quelm_randomizer_view.h"
 #include "app/settings_adapter.h"
 #include "app_strings.h"
+#include "platform/file_error.h"
+#include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/run.h"
+#include "rom/acceptance.h"
 
 namespace quelm::app {
 namespace {
@@ -39,13 +42,9 @@ CQuelmRandomizerApp::CQuelmRandomizerApp(Dialogs& dialogs, QObject* parent)
       dialogs_(dialogs),
       sink_(dialogs, [this]() -> QWidget* { return frame_.get(); }) {
   InitAppResources();
-  core_.SetMessageSink(&sink_);
 }
 
-CQuelmRandomizerApp::~CQuelmRandomizerApp() {
-  core_.SetMessageSink(nullptr);
-  core_.Close();
-}
+CQuelmRandomizerApp::~CQuelmRandomizerApp() = default;
 
 void CQuelmRandomizerApp::InitInstance() {
   frame_ = std::make_unique<CMainFrame>();
@@ -91,23 +90,16 @@ void CQuelmRandomizerApp::OnFileOpen() {
 
 void CQuelmRandomizerApp::OpenRomFile(const QString& path) {
   SetRomLoaded(false);
-  romPath = path;  // remembered before the check: a refused file replaces it too
-  if (!core_.Open(ToLocalPath(romPath))) {  // the engine has shown its file error
-    core_.Close();
-    return;
-  }
-  if (core_.Identify() == 0) {
-    ShowAppMessage(text::kWrongRom);
-    core_.Close();
-    return;
-  }
-  if (core_.isJapanese) {
-    ShowAppMessage(text::kJapaneseRom);
-    core_.Close();
+  runFile_.clear();  // opening releases the image of an earlier run, accepted or not
+  romPath = path;    // remembered before the check: a refused file replaces it too
+  const std::optional<RomFileBytes> rom = ReadRomFile(ToLocalPath(romPath), sink_);
+  if (!rom) return;  // the file error is shown
+  const RomFacts facts = InspectRom(rom->bytes, rom->size);
+  if (!OpensInForm(facts.verdict)) {
+    ShowAppMessage(VerdictMessage(facts.verdict));
     return;
   }
   // Only the path is kept; every run reads the file again.
-  core_.Close();
   SetRomLoaded(true, QFileInfo(romPath).fileName());
 }
 
@@ -115,18 +107,27 @@ void CQuelmRandomizerApp::OnFileSave() {
   const QString target = dialogs_.GetSaveFileName(
       frame_.get(), saveName, ToQString(text::kSaveDefaultSuffix), RomFileFilters());
   if (target.isEmpty()) return;
-  core_.path = ToLocalPath(target);
-  // Written atomically; a failure (also "no image yet") shows the engine's file error box.
-  core_.WriteImage(core_.path);
+  // Written atomically; with no image yet the file error box says so.
+  if (runFile_.empty()) {
+    ShowFileError(sink_, file_error::kInvalidHandle);
+    return;
+  }
+  SaveFile(ToLocalPath(target), runFile_, sink_);
 }
 
 void CQuelmRandomizerApp::OnRandomize() {
   frame_->SetStatusText(ToQString(text::kStatusBusy));
   CQuelmRandomizerView* view = frame_->View();
-  const RunResult result = Randomize(core_, view->GatherRunOptions(ToLocalPath(romPath)));
+  // Every run starts again from the file on disk; a failed run leaves no image to save.
+  runFile_.clear();
+  RunResult result;
+  if (const std::optional<RomFileBytes> rom = ReadRomFile(ToLocalPath(romPath), sink_)) {
+    result = RandomizeImage(rom->bytes, view->GatherRunOptions(), sink_);
+  }
   if (result.produced) {
     view->ShowRunResult(ToQString(result.code), ToQString(result.checksumLine));
     saveName = ToQString(result.saveName);
+    runFile_ = std::move(result.file);
   }
   // A failed run leaves "Busy": its message box has told what went wrong.
   frame_->SetStatusText(ToQString(StatusTextOf(result.status)));

@@ -2,17 +2,17 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "app/qt_message_sink.h"
-#include "rom/quelm_core.h"
 
 namespace quelm::app {
 
 class CMainFrame;
 class Dialogs;
 
-// The application object: the one ROM engine, what it remembers between commands (the ROM path,
-// whether that file was accepted, the name Save proposes) and the handlers of the commands.
+// The application object: what it remembers between commands (the ROM path, whether that file was
+// accepted, the last run's file and the name Save proposes) and the handlers of the commands.
 class CQuelmRandomizerApp : public QObject {
   Q_OBJECT
  public:
@@ -24,7 +24,8 @@ class CQuelmRandomizerApp : public QObject {
   void InitInstance();
 
   CMainFrame* MainFrame() const { return frame_.get(); }
-  quelm::QuelmCore& Core() { return core_; }
+  // The file the last run produced (empty when no run produced one).
+  const std::vector<uint8_t>& RunFile() const { return runFile_; }
   const QString& RomPath() const { return romPath; }
   bool RomLoaded() const { return romLoaded; }
   const QString& SaveName() const { return saveName; }
@@ -49,7 +50,7 @@ class CQuelmRandomizerApp : public QObject {
 
   Dialogs& dialogs_;
   QtMessageSink sink_;
-  quelm::QuelmCore core_;
+  std::vector<uint8_t> runFile_;
   std::unique_ptr<CMainFrame> frame_;
 
   QString romPath;         // the file chosen in the last confirmed Open, accepted or not

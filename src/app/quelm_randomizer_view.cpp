@@ -81,9 +81,8 @@ void CQuelmRandomizerView::SaveSettings(SettingsAdapter& settings) const {
   settings.Sync();
 }
 
-RunOptions CQuelmRandomizerView::GatherRunOptions(const std::string& romPath) const {
+RunOptions CQuelmRandomizerView::GatherRunOptions() const {
   RunOptions options;
-  options.romPath = romPath;
   options.seedText = ToStdString(m_ui->IDC_SEED->text());
   options.difficultyIndex = m_ui->IDC_COMMON_DIFFICULTY->value();
   options.randomModeIndex = m_ui->IDC_COMMON_RANDTYPE->currentIndex();

@@ -35,7 +35,7 @@ class CQuelmRandomizerView : public QWidget {
   void SaveSettings(SettingsAdapter& settings) const;
 
   // The inputs of a run as the form holds them now.
-  quelm::RunOptions GatherRunOptions(const std::string& romPath) const;
+  quelm::RunOptions GatherRunOptions() const;
   // Puts an accepted code into the form: seed, difficulty, random mode, the boxes in table order,
   // then the code box.
   void ApplyCode(const quelm::ParsedCode& code, const QString& codeText);

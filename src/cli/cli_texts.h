@@ -6,12 +6,9 @@
 namespace quelm::cli {
 
 constexpr std::string_view kAppTitle = "QuelmRandomizer";
-constexpr std::string_view kWrongRom = "Wrong ROM. Please open Quelm (US/JP) ROM.";
-constexpr std::string_view kJapaneseRom = "JP ROM not currently supported";
 constexpr std::string_view kCodeFailed =
     "Code FAILED.  Make sure version number matches first string";
 constexpr std::string_view kCodeOk = "Code OK";
-constexpr std::string_view kOpenOrExpandFailed = "Error opening or expanding ROM";
 
 // Exit codes.
 constexpr int kExitReady = 0;       // image written, status "Ready"

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
           "  quelm-randomizer info Quelm.smc\n"
           "  quelm-randomizer randomize Quelm.smc --seed 1a2b3c4d --difficulty Hard\n"
           "  quelm-randomizer randomize Quelm.smc --no-candles --reverse always -o out.smc\n"
-          "  quelm-randomizer randomize Quelm.smc --code "
-          "0.0.2.9-1a2b3c4d-Medium-Dynamic-110011111111111111111\n",
+          "  quelm-randomizer randomize Quelm.smc --code " +
+          version + "-1a2b3c4d-Medium-Dynamic-110011111111111111111\n",
       "quelm-randomizer"};
   app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", version);

@@ -10,12 +10,10 @@
 
 #include "cli/cli_texts.h"
 #include "cli/stderr_sink.h"
-#include "platform/file_error.h"
-#include "platform/file_io.h"
+#include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/run.h"
 #include "randomizer/seed.h"
-#include "rom/quelm_core.h"
 
 namespace quelm::cli {
 namespace {
@@ -41,7 +39,6 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Builds the run's inputs from the arguments; returns false (after telling why) on a usage error.
 bool GatherOptions(const RandomizeArgs& args, RunOptions& options, std::ostream& err) {
   options = DefaultRunOptions();
-  options.romPath = args.romPath;
 
   const bool formArgs = args.seedGiven || !args.difficulty.empty() || !args.mode.empty() ||
                         !args.optionDigits.empty() || !args.flags.reverse.empty() ||
@@ -133,63 +130,29 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
   return cmd;
 }
 
-int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err) {
-  RunOptions options;
-  if (!GatherOptions(args, options, err)) return kExitUsage;
+namespace {
 
-  if (!options.seedText.empty() && SeedIndication(options.seedText) == "BAD") {
-    err << "Seed \"" << options.seedText << "\": " << SeedIndication(options.seedText)
-        << " (expected up to 8 hexadecimal digits); the clock gives the seed.\n";
-  }
-  if (!args.output.empty() && SameFile(args.output, args.romPath)) {
-    err << "Refusing to write the randomized image over the source ROM " << args.romPath
+// The outputs that must not replace another file of the run.
+enum class Overwrite { kImageOverSource, kReportOverSource, kReportOverImage };
+
+// Refuses an output path naming the file it must not replace; says why.
+bool RefuseOverwrite(const std::string& path, const std::string& protectedPath, Overwrite what,
+                     std::ostream& err) {
+  if (path.empty() || !SameFile(path, protectedPath)) return false;
+  if (what == Overwrite::kImageOverSource) {
+    err << "Refusing to write the randomized image over the source ROM " << protectedPath
         << "; choose another output path with -o.\n";
-    return kExitUsage;
+  } else if (what == Overwrite::kReportOverSource) {
+    err << "Refusing to write the spoiler report over the source ROM " << protectedPath << ".\n";
+  } else {
+    err << "Refusing to write the spoiler report over the randomized image " << protectedPath
+        << ".\n";
   }
-  if (!args.spoilerPath.empty() && SameFile(args.spoilerPath, args.romPath)) {
-    err << "Refusing to write the spoiler report over the source ROM " << args.romPath << ".\n";
-    return kExitUsage;
-  }
+  return true;
+}
 
-  StderrSink sink(err);
-  QuelmCore core;
-  core.SetMessageSink(&sink);
-  RunResult result = Randomize(core, options);
-
-  if (!args.code.empty())
-    sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
-  if (!result.produced) {
-    if (args.json)
-      out << nlohmann::json{{"status", RunStatusText(result.status)}, {"output", nullptr}}.dump(2)
-          << '\n';
-    return kExitNoImage;
-  }
-
-  const std::string target = args.output.empty() ? result.saveName : args.output;
-  if (SameFile(target, args.romPath)) {
-    err << "Refusing to write the randomized image over the source ROM " << args.romPath
-        << "; choose another output path with -o.\n";
-    return kExitUsage;
-  }
-  if (!args.spoilerPath.empty() && SameFile(args.spoilerPath, target)) {
-    err << "Refusing to write the spoiler report over the randomized image " << target << ".\n";
-    return kExitUsage;
-  }
-
-  // The report goes first: when it cannot be written, the run fails before any image is saved.
-  if (!args.spoilerPath.empty()) {
-    const std::string text = result.spoiler.ToText();
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
-                                         text.size());
-    const std::span<const uint8_t> parts[] = {bytes};
-    if (uint32_t code = WriteFileAtomically(args.spoilerPath, parts); code != 0) {
-      ShowFileError(sink, code);
-      return kExitNoImage;
-    }
-  }
-  if (!core.WriteImage(target)) return kExitNoImage;  // the file error is already shown
-
-  if (args.json) {
+void PrintResult(const RunResult& result, const std::string& target, bool json, std::ostream& out) {
+  if (json) {
     nlohmann::json j{
         {"code", result.code},
         {"seed", SeedText(result.seed)},
@@ -206,6 +169,53 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
         << result.checksumLine << '\n'
         << RunStatusText(result.status) << '\n';
   }
+}
+
+}  // namespace
+
+int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err) {
+  RunOptions options;
+  if (!GatherOptions(args, options, err)) return kExitUsage;
+
+  if (!options.seedText.empty() && SeedIndication(options.seedText) == "BAD") {
+    err << "Seed \"" << options.seedText << "\": " << SeedIndication(options.seedText)
+        << " (expected up to 8 hexadecimal digits); the clock gives the seed.\n";
+  }
+  if (RefuseOverwrite(args.output, args.romPath, Overwrite::kImageOverSource, err) ||
+      RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, err)) {
+    return kExitUsage;
+  }
+
+  StderrSink sink(err);
+  const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
+  RunResult result;
+  if (rom) result = RandomizeImage(rom->bytes, options, sink);
+
+  if (!args.code.empty())
+    sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
+  if (!result.produced) {
+    if (args.json)
+      out << nlohmann::json{{"status", RunStatusText(result.status)}, {"output", nullptr}}.dump(2)
+          << '\n';
+    return kExitNoImage;
+  }
+
+  const std::string target = args.output.empty() ? result.saveName : args.output;
+  if (RefuseOverwrite(target, args.romPath, Overwrite::kImageOverSource, err) ||
+      RefuseOverwrite(args.spoilerPath, target, Overwrite::kReportOverImage, err)) {
+    return kExitUsage;
+  }
+
+  // The report goes first: when it cannot be written, the run fails before any image is saved.
+  if (!args.spoilerPath.empty()) {
+    const std::string text = result.spoiler.ToText();
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
+    if (!SaveFile(args.spoilerPath, bytes, sink)) return kExitNoImage;
+  }
+  if (!SaveFile(target, result.file, sink)) return kExitNoImage;
+
+  PrintResult(result, target, args.json, out);
   return result.status == RunStatus::kError ? kExitStageError : kExitReady;
 }
 

@@ -10,13 +10,13 @@
 #include "randomizer/passes.h"
 #include "randomizer/random_source.h"
 #include "randomizer/seed.h"
+#include "rom/acceptance.h"
 #include "rom/lorom.h"
 
 namespace quelm {
 namespace {
 
 constexpr std::string_view kAppTitle = "QuelmRandomizer";
-constexpr std::string_view kOpenOrExpandFailed = "Error opening or expanding ROM";
 
 // The code text is stored just below this byte, which receives its terminating zero.
 constexpr uint32_t kCodeTextEnd = 0x107FB0;  // SNES 0xA0FFB0
@@ -83,10 +83,11 @@ std::string StateWord(size_t setting, uint8_t state) {
   return "on (state " + std::to_string(state) + ")";
 }
 
-void FailRun(QuelmCore& core) {
+bool FailRun(QuelmCore& core) {
   core.Sink().Show(MessageKind::kInformation, std::string(kAppTitle),
-                   std::string(kOpenOrExpandFailed));
+                   std::string(kOpenOrExpandFailedMessage));
   core.Close();
+  return false;
 }
 
 // The random mode is Dynamic only when the selection names "Dynamic"; a selection outside the
@@ -139,26 +140,24 @@ const char* RunStatusText(RunStatus status) {
   return "Busy";
 }
 
-RunResult Randomize(QuelmCore& core, const RunOptions& options, const Clock& clock) {
-  RunResult result;
-  result.status = RunStatus::kBusy;
-
-  // Every run starts again from the file on disk.
-  core.Close();
-  if (!core.Open(options.romPath)) {  // Open has shown its own file error
-    core.Close();
-    return result;
-  }
-  if (core.Identify() == 0) {
-    FailRun(core);
-    return result;
-  }
-  if (!core.expanded && !core.Expand()) {
-    FailRun(core);
-    return result;
-  }
+bool PrepareSource(QuelmCore& core, std::span<const uint8_t> fileBytes) {
+  core.LoadFromBytes(fileBytes);
+  if (core.Identify() == 0) return FailRun(core);
+  if (!core.expanded && !core.Expand()) return FailRun(core);
   core.LoadStage();  // whatever currentStage holds; each pass loads the stages it works on
+  return true;
+}
 
+RunResult RandomizeImage(std::span<const uint8_t> fileBytes, const RunOptions& options,
+                         MessageSink& sink, const Clock& clock) {
+  QuelmCore core;
+  core.SetMessageSink(&sink);
+  if (!PrepareSource(core, fileBytes)) return RunResult{};
+  return RunPasses(core, options, clock);
+}
+
+RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clock) {
+  RunResult result;
   RandomSource rng;
   result.seed = ReadSeed(options.seedText, clock);
   rng.Seed(result.seed);
@@ -199,6 +198,7 @@ RunResult Randomize(QuelmCore& core, const RunOptions& options, const Clock& clo
     for (const std::string& line : section.lines) result.spoiler.Line(line);
   }
 
+  result.file = core.TakeFileBytes();
   result.produced = true;
   result.status = ctx.stageOrderError ? RunStatus::kError : RunStatus::kReady;
   return result;

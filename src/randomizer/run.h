@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "randomizer/settings_table.h"
@@ -12,7 +14,6 @@ namespace quelm {
 
 // The inputs of one randomization, gathered by a front end from its form or flags.
 struct RunOptions {
-  std::string romPath;
   std::string seedText;                         // empty or not acceptable: the clock gives the seed
   int difficultyIndex = 1;                      // 0..3
   int randomModeIndex = 0;                      // 0 Dynamic, 1 Static
@@ -35,12 +36,21 @@ struct RunResult {
   uint32_t crc32 = 0;
   std::string saveName;  // code + ".smc"
   SpoilerReport spoiler;
+  std::vector<uint8_t> file;  // the file to save: copier header (if the source had one), image
 };
 
-// One randomization run: re-reads options.romPath into `core`, identifies, expands, seeds,
-// applies the passes in their fixed order and writes the code into the image. Failures are shown
-// through core.Sink() at the moment they are detected. The image stays in `core` for saving.
-RunResult Randomize(QuelmCore& core, const RunOptions& options,
-                    const Clock& clock = SystemSecondsSinceEpoch);
+// One randomization run on a ROM file's bytes: identifies, expands, seeds, applies the passes in
+// their fixed order and writes the code into the image. Failures are shown through `sink` at the
+// moment they are detected (and leave `produced` false). Opens no file.
+RunResult RandomizeImage(std::span<const uint8_t> fileBytes, const RunOptions& options,
+                         MessageSink& sink, const Clock& clock = SystemSecondsSinceEpoch);
+
+// The run's steps from an identified, expanded engine with its first stage loaded: seed, passes,
+// code, checksums. `core` is changed in place and gives up its image to result.file.
+RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clock);
+
+// Open on bytes, identify and expand: what every run starts with. Shows "Error opening or
+// expanding ROM" through the core's sink and returns false when the file cannot be randomized.
+bool PrepareSource(QuelmCore& core, std::span<const uint8_t> fileBytes);
 
 }  // namespace quelm

@@ -4,9 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "platform/file_error.h"
-#include "platform/file_io.h"
-
 namespace quelm {
 namespace {
 
@@ -75,48 +72,15 @@ std::span<const uint8_t> QuelmCore::CopierHeader() const {
   return {buffer_.data(), headerOffset};
 }
 
-bool QuelmCore::Open(const std::string& filePath) {
-  if (filePath.empty()) return false;
-  std::vector<uint8_t> bytes;
-  FileReadResult read = ReadWholeFile(filePath, bytes, kMinimumBuffer);
-  if (!read.opened) {
-    // Opening failed: the previous image stays as it was.
-    ShowFileError(Sink(), read.error);
-    return false;
-  }
+void QuelmCore::LoadFromBytes(std::span<const uint8_t> fileBytes) {
   Close();
-  if (!read.ok) {
-    // The read itself failed: no image is held.
-    ShowFileError(Sink(), read.error);
-    return false;
-  }
-  path = filePath;
-  if (bytes.empty()) {
-    // Larger than any cartridge of the family: not read into memory. An empty image area is kept
-    // so that Identify answers "not recognised".
-    buffer_.assign(kMinimumBuffer, 0);
-    headerOffset = 0;
-    imageSize = 0;
-    return true;
-  }
-  buffer_ = std::move(bytes);
-  headerOffset = 0;
-  LocateHeader();
-  imageSize = read.size > headerOffset ? static_cast<uint32_t>(read.size - headerOffset) : 0;
-  return true;
-}
-
-void QuelmCore::LoadFromBytes(std::span<const uint8_t> fileBytes, const std::string& sourcePath) {
-  Close();
-  const size_t size = std::min<size_t>(fileBytes.size(), kMaxReadableFileSize);
+  const size_t size = std::min<size_t>(fileBytes.size(), kMaxRomFileSize);
   buffer_.assign(std::max(size, kMinimumBuffer), 0);
-  if (fileBytes.size() > kMaxReadableFileSize) {
+  if (fileBytes.size() > kMaxRomFileSize) {
     imageSize = 0;
-    path = sourcePath;
     return;
   }
   std::copy(fileBytes.begin(), fileBytes.end(), buffer_.begin());
-  path = sourcePath;
   LocateHeader();
   imageSize = size > headerOffset ? static_cast<uint32_t>(size - headerOffset) : 0;
 }
@@ -136,18 +100,12 @@ void QuelmCore::Close() {
   headerOffset = 0;
 }
 
-bool QuelmCore::WriteImage(const std::string& target) {
-  if (!HasImage()) {
-    ShowFileError(Sink(), file_error::kInvalidHandle);
-    return false;
-  }
-  const std::array<std::span<const uint8_t>, 2> parts{CopierHeader(), Image()};
-  const uint32_t error = WriteFileAtomically(target, parts);
-  if (error != 0) {
-    ShowFileError(Sink(), error);
-    return false;
-  }
-  return true;
+std::vector<uint8_t> QuelmCore::TakeFileBytes() {
+  if (buffer_.empty()) return {};
+  std::vector<uint8_t> file = std::move(buffer_);
+  file.resize(std::min<size_t>(file.size(), size_t{headerOffset} + imageSize));
+  Close();
+  return file;
 }
 
 uint8_t QuelmCore::Identify() {

@@ -20,6 +20,8 @@ constexpr uint32_t kRomSizeByte = 0x7FD7;          // header offset 0x17
 constexpr uint32_t kChecksumComplement = 0x7FDC;
 constexpr uint32_t kChecksum = 0x7FDE;
 constexpr uint32_t kMainStageCount = 68;
+// Largest ROM file the engine takes; no cartridge of the family comes near it.
+constexpr uint64_t kMaxRomFileSize = 16u * 1024u * 1024u;
 
 // Where one unpacked data block of a stage lies in the expanded image.
 struct UnpackedBlock {
@@ -48,7 +50,8 @@ class QuelmCore : public SNESCore {
  public:
   QuelmCore();
   ~QuelmCore() override;
-  QuelmCore(const QuelmCore&) = delete;
+  // A copy is a whole second engine: an expanded source is copied once per run.
+  QuelmCore(const QuelmCore&) = default;
   QuelmCore& operator=(const QuelmCore&) = delete;
 
   // Where failures are shown at the moment they are detected.
@@ -56,18 +59,17 @@ class QuelmCore : public SNESCore {
   MessageSink& Sink() const { return *sink_; }
 
   // --- Image, identification, mapping --------------------------------------------------------
-  // Reads the ROM file whole (the file is only read; nothing is kept open). An empty path returns
-  // false without a message; a file error shows ShowFileError and returns false.
-  bool Open(const std::string& path);
+  // Takes a ROM file's bytes as the image (the engine opens no file: front ends read it). Files
+  // larger than kMaxRomFileSize are not taken: an empty image area is kept, which Identify
+  // answers with "not recognised".
+  void LoadFromBytes(std::span<const uint8_t> fileBytes);
   void LocateHeader() override;
   void Close();
-  // Writes the copier header (if the source had one) and imageSize image bytes to `target`,
-  // atomically. With no image held it shows "Invalid handle." and returns false.
-  bool WriteImage(const std::string& target);
   // 0 = not recognised, else variant + 1.
   uint8_t Identify();
-  // Loads an image from memory as Open does from a file (tests, fuzzing, benchmarks).
-  void LoadFromBytes(std::span<const uint8_t> fileBytes, const std::string& sourcePath = {});
+  // The file as it would be saved: the copier header (if the source had one) and imageSize image
+  // bytes. Moves the buffer out; the engine holds no image afterwards.
+  std::vector<uint8_t> TakeFileBytes();
 
   static constexpr uint32_t LoRomToOffset(uint32_t address) {
     return quelm::LoRomToOffset(address);

@@ -51,7 +51,7 @@ class CommandsTest : public QObject {
     QCOMPARE(h.App().RomPath(), path);
     QCOMPARE(h.Frame()->windowTitle(),
              QFileInfo(path).fileName() + QStringLiteral(" - QuelmRandomizer"));
-    QVERIFY(!h.App().Core().HasImage());  // only the path is kept
+    QVERIFY(h.App().RunFile().empty());  // only the path is kept
   }
 
   void openRefusesOtherTitles_data() {

@@ -85,10 +85,9 @@ TEST_F(CliTest, RandomizePrintsCodeChecksumAndStatusAndWritesCodeNamedFile) {
 
   // The same run through the library gives the same code, checksum line and bytes.
   RunOptions options = DefaultRunOptions();
-  options.romPath = rom;
   options.seedText = "1a2b3c4d";
-  QuelmCore core;
-  RunResult lib = Randomize(core, options);
+  NullMessageSink sink;
+  RunResult lib = RandomizeImage(ReadBytes(rom), options, sink);
   ASSERT_TRUE(lib.produced);
   EXPECT_EQ(lines[0], lib.code);
   EXPECT_EQ(lines[1], lib.checksumLine);
@@ -98,7 +97,7 @@ TEST_F(CliTest, RandomizePrintsCodeChecksumAndStatusAndWritesCodeNamedFile) {
   ASSERT_TRUE(fs::exists(written));
   const std::vector<uint8_t> bytes = ReadBytes(written);
   ASSERT_EQ(bytes.size(), 0x400000u);
-  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), core.Image().begin()));
+  EXPECT_TRUE(bytes == lib.file);
 }
 
 TEST_F(CliTest, CodeRoundTripReproducesTheImage) {

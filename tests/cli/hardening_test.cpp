@@ -543,11 +543,12 @@ TEST_F(HardeningTest, DamagedStructuresGiveARefusalOrACompletedRun) {
     }
     // The same run in this process: no write fell outside the image.
     QuelmCore core;
+    const std::vector<uint8_t> file = ReadBytes(rom);
     RunOptions options = DefaultRunOptions();
-    options.romPath = rom.string();
     options.seedText = "1a2b3c4d";
-    const RunResult result = Randomize(core, options);
-    EXPECT_EQ(result.produced, c.completes);
+    const bool prepared = PrepareSource(core, file);
+    EXPECT_EQ(prepared, c.completes);
+    if (prepared) EXPECT_TRUE(RunPasses(core, options, SystemSecondsSinceEpoch).produced);
     EXPECT_EQ(core.outOfRangeWrites, 0u);
     watched_.pop_back();
     fs::remove(rom);

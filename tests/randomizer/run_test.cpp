@@ -1,12 +1,9 @@
 #include "randomizer/run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,8 +14,6 @@
 
 namespace quelm {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Shown {
   MessageKind kind;
@@ -50,53 +45,40 @@ uint64_t FixedClock() {
 
 class RunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quelm_run_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    core_.SetMessageSink(&sink_);
-  }
-  void TearDown() override {
-    core_.Close();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+  static std::vector<uint8_t> Rom(const sample::SampleRomOptions& options = {}) {
+    return sample::BuildSampleRom(options);
   }
 
-  std::string WriteRom(const std::string& name, const sample::SampleRomOptions& options = {}) {
-    std::vector<uint8_t> bytes = sample::BuildSampleRom(options);
-    fs::path p = dir_ / name;
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return p.string();
-  }
-
-  RunOptions Options(const std::string& rom, const std::string& seed = "1a2b3c4d") {
+  static RunOptions Options(const std::string& seed = "1a2b3c4d") {
     RunOptions o = DefaultRunOptions();
-    o.romPath = rom;
     o.seedText = seed;
     return o;
   }
 
-  std::vector<uint8_t> ImageBytes() const {
-    auto image = core_.Image();
-    return {image.begin(), image.end()};
+  // One run on the file's bytes; keeps the image (copier header excluded) for ImageBytes().
+  RunResult Run(const std::vector<uint8_t>& rom, const RunOptions& o,
+                const Clock& clock = FixedClock) {
+    RunResult r = RandomizeImage(rom, o, sink_, clock);
+    header_ = r.file.size() > 0x400000 ? r.file.size() - 0x400000 : 0;
+    image_.assign(r.file.begin() + static_cast<std::ptrdiff_t>(header_), r.file.end());
+    return r;
   }
 
+  const std::vector<uint8_t>& ImageBytes() const { return image_; }
+
   // The freshly expanded image of a file, as the run has it before its first pass.
-  std::vector<uint8_t> ExpandedImage(const std::string& rom) {
+  static std::vector<uint8_t> ExpandedImage(const std::vector<uint8_t>& rom) {
     QuelmCore core;
-    EXPECT_TRUE(core.Open(rom));
+    core.LoadFromBytes(rom);
     EXPECT_NE(core.Identify(), 0);
     EXPECT_TRUE(core.Expand());
     auto image = core.Image();
     return {image.begin(), image.end()};
   }
 
-  fs::path dir_;
   RecordingSink sink_;
-  QuelmCore core_;
+  std::vector<uint8_t> image_;
+  size_t header_ = 0;
 };
 
 // Offsets where two equally long images differ.
@@ -121,19 +103,19 @@ TEST_F(RunTest, DefaultsAreTheFormsFirstStart) {
 }
 
 TEST_F(RunTest, SameSeedGivesTheSameImageCodeAndChecksums) {
-  const std::string rom = WriteRom("clean.smc");
-  RunResult first = Randomize(core_, Options(rom), FixedClock);
+  const std::vector<uint8_t> rom = Rom();
+  RunResult first = Run(rom, Options());
   ASSERT_TRUE(first.produced);
   EXPECT_NE(first.status, RunStatus::kBusy);
   std::vector<uint8_t> image = ImageBytes();
   ASSERT_EQ(image.size(), 0x400000u);
 
   // Another run in between must leave no trace.
-  RunOptions other = Options(rom, "77");
+  RunOptions other = Options("77");
   other.difficultyIndex = 3;
-  ASSERT_TRUE(Randomize(core_, other, FixedClock).produced);
+  ASSERT_TRUE(Run(rom, other).produced);
 
-  RunResult second = Randomize(core_, Options(rom), FixedClock);
+  RunResult second = Run(rom, Options());
   ASSERT_TRUE(second.produced);
   EXPECT_EQ(second.code, first.code);
   EXPECT_EQ(second.checksumLine, first.checksumLine);
@@ -147,8 +129,8 @@ TEST_F(RunTest, SameSeedGivesTheSameImageCodeAndChecksums) {
 }
 
 TEST_F(RunTest, CodeTextEndsAtItsFixedPlaceAndChecksumsIncludeIt) {
-  const std::string rom = WriteRom("clean.smc");
-  RunResult r = Randomize(core_, Options(rom, "1e240"), FixedClock);
+  const std::vector<uint8_t> rom = Rom();
+  RunResult r = Run(rom, Options("1e240"));
   ASSERT_TRUE(r.produced);
   ASSERT_EQ(r.code, "0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111");
   ASSERT_EQ(r.code.size(), 53u);
@@ -156,8 +138,11 @@ TEST_F(RunTest, CodeTextEndsAtItsFixedPlaceAndChecksumsIncludeIt) {
   EXPECT_EQ(std::string(image.begin() + 0x107F7B, image.begin() + 0x107FB0), r.code);
   EXPECT_EQ(image[0x107FB0], 0);
 
-  EXPECT_EQ(r.crc32, core_.Crc32());
-  EXPECT_EQ(r.checksum16, core_.Checksum16());
+  QuelmCore check;
+  check.LoadFromBytes(r.file);
+  check.imageSize = static_cast<uint32_t>(r.file.size());
+  EXPECT_EQ(r.crc32, check.Crc32());
+  EXPECT_EQ(r.checksum16, check.Checksum16());
   char expected[64];
   std::snprintf(expected, sizeof expected, "Checksum: %x CRC32: %x", unsigned{r.checksum16},
                 r.crc32);
@@ -166,14 +151,14 @@ TEST_F(RunTest, CodeTextEndsAtItsFixedPlaceAndChecksumsIncludeIt) {
 }
 
 TEST_F(RunTest, EnteredCodeReproducesTheRun) {
-  const std::string rom = WriteRom("clean.smc");
+  const std::vector<uint8_t> rom = Rom();
   for (uint8_t reverse : {uint8_t{1}, uint8_t{2}}) {
     // An empty seed field: the clock gives the seed and the code carries it.
-    RunOptions o = Options(rom, "");
+    RunOptions o = Options("");
     o.checks[kLevelReverse] = reverse;
     o.randomModeIndex = 1;
     o.difficultyIndex = 2;
-    RunResult made = Randomize(core_, o, FixedClock);
+    RunResult made = Run(rom, o);
     ASSERT_TRUE(made.produced);
     EXPECT_EQ(made.seed, 0x5F5E100u);
     const std::vector<uint8_t> image = ImageBytes();
@@ -182,12 +167,11 @@ TEST_F(RunTest, EnteredCodeReproducesTheRun) {
     ASSERT_TRUE(parsed.has_value()) << made.code;
     EXPECT_EQ(parsed->checks[kLevelReverse], reverse);
     RunOptions entered;
-    entered.romPath = rom;
     entered.seedText = parsed->seedText;
     entered.difficultyIndex = parsed->difficultyIndex;
     entered.randomModeIndex = parsed->randomModeIndex;
     entered.checks = parsed->checks;
-    RunResult again = Randomize(core_, entered, [] { return uint64_t{12345}; });
+    RunResult again = Run(rom, entered, [] { return uint64_t{12345}; });
     ASSERT_TRUE(again.produced);
     EXPECT_EQ(again.code, made.code);
     EXPECT_EQ(again.checksumLine, made.checksumLine);
@@ -196,11 +180,11 @@ TEST_F(RunTest, EnteredCodeReproducesTheRun) {
 }
 
 TEST_F(RunTest, NoOptionsChangesOnlyTheFixedPatchesAndTheCode) {
-  const std::string rom = WriteRom("clean.smc");
+  const std::vector<uint8_t> rom = Rom();
   const std::vector<uint8_t> expanded = ExpandedImage(rom);
-  RunOptions o = Options(rom);
+  RunOptions o = Options();
   o.checks.fill(0);
-  RunResult r = Randomize(core_, o, FixedClock);
+  RunResult r = Run(rom, o);
   ASSERT_TRUE(r.produced);
   EXPECT_EQ(r.status, RunStatus::kReady);
   const std::vector<uint8_t> image = ImageBytes();
@@ -246,7 +230,7 @@ const OrderedPass kRunOrder[] = {
 };
 
 TEST_F(RunTest, PassesRunInTheirFixedOrderAndUncheckedOnesDrawNothing) {
-  const std::string rom = WriteRom("clean.smc");
+  const std::vector<uint8_t> rom = Rom();
   struct Case {
     const char* name;
     const char* digits;
@@ -259,18 +243,18 @@ TEST_F(RunTest, PassesRunInTheirFixedOrderAndUncheckedOnesDrawNothing) {
       {"gravity, item damage and enemy speed only", "000101100000000010000", 2, 1},
   };
   for (const Case& c : cases) {
-    RunOptions o = Options(rom);
+    RunOptions o = Options();
     for (size_t k = 0; k < kSettingCount; ++k)
       o.checks[k] = static_cast<uint8_t>(c.digits[k] - '0');
     o.difficultyIndex = c.difficulty;
     o.randomModeIndex = c.mode;
-    RunResult r = Randomize(core_, o, FixedClock);
+    RunResult r = Run(rom, o);
     ASSERT_TRUE(r.produced) << c.name;
     const std::vector<uint8_t> image = ImageBytes();
 
     // The same passes applied by hand to the freshly expanded file, in the form's order.
     QuelmCore expected;
-    ASSERT_TRUE(expected.Open(rom));
+    expected.LoadFromBytes(rom);
     ASSERT_NE(expected.Identify(), 0);
     ASSERT_TRUE(expected.Expand());
     expected.LoadStage();
@@ -298,13 +282,13 @@ TEST_F(RunTest, PassesRunInTheirFixedOrderAndUncheckedOnesDrawNothing) {
 }
 
 TEST_F(RunTest, RandomFunctionChangesOnlyTheCodeText) {
-  const std::string rom = WriteRom("clean.smc");
-  RunOptions o = Options(rom);
-  RunResult on = Randomize(core_, o, FixedClock);
+  const std::vector<uint8_t> rom = Rom();
+  RunOptions o = Options();
+  RunResult on = Run(rom, o);
   ASSERT_TRUE(on.produced);
   const std::vector<uint8_t> onImage = ImageBytes();
   o.checks[kRandomBehavior] = 0;
-  RunResult off = Randomize(core_, o, FixedClock);
+  RunResult off = Run(rom, o);
   ASSERT_TRUE(off.produced);
   EXPECT_NE(on.code, off.code);
   EXPECT_NE(on.crc32, off.crc32);
@@ -314,14 +298,14 @@ TEST_F(RunTest, RandomFunctionChangesOnlyTheCodeText) {
 }
 
 TEST_F(RunTest, ModeOutsideTheListRunsAsStatic) {
-  const std::string rom = WriteRom("clean.smc");
-  RunOptions o = Options(rom);
+  const std::vector<uint8_t> rom = Rom();
+  RunOptions o = Options();
   o.randomModeIndex = 1;
-  RunResult fixed = Randomize(core_, o, FixedClock);
+  RunResult fixed = Run(rom, o);
   ASSERT_TRUE(fixed.produced);
   const std::vector<uint8_t> staticImage = ImageBytes();
   o.randomModeIndex = 2;
-  RunResult none = Randomize(core_, o, FixedClock);
+  RunResult none = Run(rom, o);
   ASSERT_TRUE(none.produced);
   EXPECT_EQ(none.code, "0.0.2.9-1a2b3c4d-Medium--110011111111111111111");
   for (uint32_t offset : Differences(staticImage, ImageBytes())) {
@@ -330,41 +314,25 @@ TEST_F(RunTest, ModeOutsideTheListRunsAsStatic) {
   }
 }
 
-TEST_F(RunTest, MissingFileShowsTheFileErrorAndLeavesNoImage) {
-  const std::string rom = WriteRom("clean.smc");
-  ASSERT_TRUE(Randomize(core_, Options(rom), FixedClock).produced);
-  fs::remove(rom);
-  RunResult r = Randomize(core_, Options(rom), FixedClock);
-  EXPECT_FALSE(r.produced);
-  EXPECT_EQ(r.status, RunStatus::kBusy);
-  EXPECT_FALSE(core_.HasImage());
-  ASSERT_EQ(sink_.shown.size(), 1u);
-  EXPECT_EQ(sink_.shown[0].kind, MessageKind::kFileError);
-  EXPECT_EQ(sink_.shown[0].caption, "Error");
-  EXPECT_EQ(sink_.shown[0].text, "File not found.");
-
-  sink_.shown.clear();
-  EXPECT_FALSE(Randomize(core_, Options(""), FixedClock).produced);  // empty path: no message
-  EXPECT_TRUE(sink_.shown.empty());
-}
-
 TEST_F(RunTest, RefusedImagesShowTheRunsMessage) {
-  const std::string rom = WriteRom("clean.smc");
-  ASSERT_TRUE(Randomize(core_, Options(rom), FixedClock).produced);
-  const std::string saved = (dir_ / "saved.smc").string();
-  ASSERT_TRUE(core_.WriteImage(saved));
-
+  const std::vector<uint8_t> rom = Rom();
   sample::SampleRomOptions other;
   other.title = "SOMETHING ELSE";
-  const std::string wrong = WriteRom("wrong.smc", other);
-
-  for (const std::string& path : {saved, wrong}) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"an image randomized before", Run(rom, Options()).file},
+      {"another title", Rom(other)},
+      {"an empty file", {}},
+  };
+  for (const auto& c : cases) {
     sink_.shown.clear();
-    RunResult r = Randomize(core_, Options(path), FixedClock);
-    EXPECT_FALSE(r.produced) << path;
-    EXPECT_EQ(r.status, RunStatus::kBusy);
-    EXPECT_FALSE(core_.HasImage());
-    ASSERT_EQ(sink_.shown.size(), 1u) << path;
+    RunResult r = Run(c.file, Options());
+    EXPECT_FALSE(r.produced) << c.name;
+    EXPECT_EQ(r.status, RunStatus::kBusy) << c.name;
+    EXPECT_TRUE(r.file.empty()) << c.name;
+    ASSERT_EQ(sink_.shown.size(), 1u) << c.name;
     EXPECT_EQ(sink_.shown[0].kind, MessageKind::kInformation);
     EXPECT_EQ(sink_.shown[0].caption, "QuelmRandomizer");
     EXPECT_EQ(sink_.shown[0].text, "Error opening or expanding ROM");
@@ -374,21 +342,22 @@ TEST_F(RunTest, RefusedImagesShowTheRunsMessage) {
 TEST_F(RunTest, CopierHeaderDoesNotChangeTheImage) {
   sample::SampleRomOptions withHeader;
   withHeader.copierHeader = true;
-  const std::string plain = WriteRom("plain.smc");
-  const std::string headed = WriteRom("headed.smc", withHeader);
-  RunResult a = Randomize(core_, Options(plain), FixedClock);
+  const std::vector<uint8_t> plain = Rom();
+  const std::vector<uint8_t> headed = Rom(withHeader);
+  RunResult a = Run(plain, Options());
   ASSERT_TRUE(a.produced);
   const std::vector<uint8_t> image = ImageBytes();
-  RunResult b = Randomize(core_, Options(headed), FixedClock);
+  RunResult b = Run(headed, Options());
   ASSERT_TRUE(b.produced);
-  EXPECT_EQ(core_.CopierHeader().size(), 512u);
+  EXPECT_EQ(header_, 512u);
+  EXPECT_TRUE(std::equal(headed.begin(), headed.begin() + 512, b.file.begin()));
   EXPECT_EQ(a.checksumLine, b.checksumLine);
   EXPECT_TRUE(ImageBytes() == image);
 }
 
 TEST_F(RunTest, SpoilerStartsWithTheRunSection) {
-  const std::string rom = WriteRom("clean.smc");
-  RunResult r = Randomize(core_, Options(rom), FixedClock);
+  const std::vector<uint8_t> rom = Rom();
+  RunResult r = Run(rom, Options());
   ASSERT_TRUE(r.produced);
   const auto& sections = r.spoiler.Sections();
   ASSERT_FALSE(sections.empty());

@@ -1,24 +1,18 @@
-// The engine object: reading files, the copier header, identification, mapping, collision classes,
-// file errors and checksums.
+// The engine object: taking a file's bytes, the copier header, identification, mapping, collision
+// classes and checksums.
 #include "rom/quelm_core.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/file_error.h"
-#include "platform/file_io.h"
 #include "rom/crc32.h"
 
 namespace quelm {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct RecordingSink : MessageSink {
   struct Entry {
@@ -51,49 +45,20 @@ std::vector<uint8_t> WithCopierHeader(const std::vector<uint8_t>& image) {
   return file;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    path_ =
-        fs::temp_directory_path() /
-        ("quelm-core-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string File(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    const auto p = path_ / name;
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return p.string();
-  }
-  fs::path Path(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-std::vector<uint8_t> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(QuelmCoreOpen, CopierHeaderFoundByChecksumPair) {
-  TempDir dir;
   const auto image = MakeImage("QUELM VESPERTHRONES");
   for (bool headered : {false, true}) {
     QuelmCore core;
-    const auto path =
-        dir.File(headered ? "h.smc" : "p.smc", headered ? WithCopierHeader(image) : image);
-    ASSERT_TRUE(core.Open(path));
+    const auto file = headered ? WithCopierHeader(image) : image;
+    core.LoadFromBytes(file);
     EXPECT_EQ(core.headerOffset, headered ? 512 : 0);
     EXPECT_EQ(core.imageSize, 0x100000u);
     EXPECT_EQ(core.Identify(), 1);
     EXPECT_EQ(core.variant, 0);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), core.Image().begin()));
-    EXPECT_EQ(core.path, path);
+    // Taken back out, the file is what was given.
+    EXPECT_EQ(core.TakeFileBytes(), file);
+    EXPECT_FALSE(core.HasImage());
   }
 }
 
@@ -107,50 +72,16 @@ TEST(QuelmCoreOpen, BrokenChecksumPairIsTakenAsCopierHeader) {
   EXPECT_EQ(core.variant, 255);
 }
 
-TEST(QuelmCoreOpen, FileErrorsAreShownAndKeepNoImage) {
-  TempDir dir;
-  RecordingSink sink;
-  QuelmCore core;
-  core.SetMessageSink(&sink);
-  EXPECT_FALSE(core.Open(""));
-  EXPECT_TRUE(sink.shown.empty());  // an empty path shows nothing
-
-  EXPECT_FALSE(core.Open(dir.Path("missing.smc").string()));
-  ASSERT_EQ(sink.shown.size(), 1u);
-  EXPECT_EQ(sink.shown[0].caption, "Error");
-  EXPECT_EQ(sink.shown[0].text, "File not found.");
-  EXPECT_EQ(sink.shown[0].kind, MessageKind::kFileError);
-
-  EXPECT_FALSE(core.Open(dir.Path("nofolder/x.smc").string()));
-  ASSERT_EQ(sink.shown.size(), 2u);
-  EXPECT_EQ(sink.shown[1].text, "Invalid path.");
-
-  EXPECT_FALSE(core.Open(dir.Path("").string()));  // a directory
-  ASSERT_EQ(sink.shown.size(), 3u);
-  EXPECT_EQ(sink.shown[2].text, "Access deined.");
-  EXPECT_FALSE(core.HasImage());
-}
-
-TEST(QuelmCoreOpen, FailedOpenKeepsThePreviousImage) {
-  TempDir dir;
-  QuelmCore core;
-  ASSERT_TRUE(core.Open(dir.File("a.smc", MakeImage("QUELM VESPERTHRONES"))));
-  EXPECT_FALSE(core.Open(dir.Path("missing.smc").string()));
-  EXPECT_TRUE(core.HasImage());
-  EXPECT_EQ(core.Identify(), 1);
-}
-
 TEST(QuelmCoreOpen, TinyAndEmptyFilesAreNotRecognised) {
-  TempDir dir;
   for (size_t size : {size_t{0}, size_t{100}, size_t{0x7FFF}, size_t{0x81FF}}) {
     QuelmCore core;
-    ASSERT_TRUE(core.Open(dir.File("t.smc", std::vector<uint8_t>(size, 0x55)))) << size;
+    core.LoadFromBytes(std::vector<uint8_t>(size, 0x55));
     EXPECT_EQ(core.Identify(), 0) << size;
   }
 }
 
 TEST(QuelmCoreOpen, OversizedFileIsNotReadAndNotRecognised) {
-  std::vector<uint8_t> huge(kMaxReadableFileSize + 1, 0);
+  std::vector<uint8_t> huge(kMaxRomFileSize + 1, 0);
   const auto image = MakeImage("QUELM VESPERTHRONES");
   std::copy(image.begin(), image.end(), huge.begin());
   QuelmCore core;
@@ -261,62 +192,6 @@ TEST(QuelmCoreCollision, ClassTablePathWhenExpanded) {
   core.expanded = true;
   EXPECT_EQ(core.CollisionClass(300, 7), 226);
   EXPECT_EQ(core.CollisionClass(301, 7), 200);
-}
-
-TEST(FileErrors, TextsByCode) {
-  const std::pair<uint32_t, const char*> cases[] = {
-      {2, "File not found."},      {3, "Invalid path."},
-      {4, "Too many files open."}, {5, "Access deined."},
-      {6, "Invalid handle."},      {19, "Write protect."},
-      {29, "Write error."},        {30, "Read error."},
-      {31, "Generic error."},      {32, "File already open."},
-      {123, "Invalid filename."},  {1450, "Unknow error, please report.\n000005AA"},
-  };
-  for (const auto& [code, text] : cases) EXPECT_EQ(FileErrorText(code), text) << code;
-}
-
-TEST(QuelmCoreWrite, WritesHeaderAndImageAtomically) {
-  TempDir dir;
-  const auto image = MakeImage("QUELM VESPERTHRONES");
-  const auto file = WithCopierHeader(image);
-  QuelmCore core;
-  ASSERT_TRUE(core.Open(dir.File("src.smc", file)));
-  const auto target = dir.Path("out.smc");
-  dir.File("out.smc", std::vector<uint8_t>(3 * 1024 * 1024, 0x77));  // a larger old file
-  ASSERT_TRUE(core.WriteImage(target.string()));
-  EXPECT_EQ(ReadFile(target), file);  // replaced whole: not just overwritten from position 0
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path(""))) ++entries;
-  EXPECT_EQ(entries, 2u);  // no temporary file left beside it
-}
-
-TEST(QuelmCoreWrite, FailuresAreShownAndLeaveNoFile) {
-  TempDir dir;
-  RecordingSink sink;
-  QuelmCore core;
-  core.SetMessageSink(&sink);
-  EXPECT_FALSE(core.WriteImage(dir.Path("x.smc").string()));  // nothing held
-  ASSERT_EQ(sink.shown.size(), 1u);
-  EXPECT_EQ(sink.shown[0].text, "Invalid handle.");
-  EXPECT_FALSE(fs::exists(dir.Path("x.smc")));
-
-  core.LoadFromBytes(MakeImage("QUELM VESPERTHRONES"));
-  EXPECT_FALSE(core.WriteImage(dir.Path("missing/x.smc").string()));
-  ASSERT_EQ(sink.shown.size(), 2u);
-  EXPECT_EQ(sink.shown[1].text, "Invalid path.");  // the folder is missing
-  EXPECT_EQ(sink.shown[1].caption, "Error");
-}
-
-TEST(QuelmCoreWrite, DeviceTargetIsWrittenInPlace) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  RecordingSink sink;
-  QuelmCore core;
-  core.SetMessageSink(&sink);
-  core.LoadFromBytes(MakeImage("QUELM VESPERTHRONES"));
-  EXPECT_FALSE(core.WriteImage("/dev/full"));
-  ASSERT_EQ(sink.shown.size(), 1u);
-  EXPECT_EQ(sink.shown[0].text, "Write error.");
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST(Checksums, Checksum16SkipsTheHeaderArea) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rom_file.h"
 #include "rom/quelm_core.h"
 #include "sample_rom/sample_rom.h"
 
@@ -160,8 +161,11 @@ TEST(SampleRomImage, OpensFromAFile) {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
+  const auto read = ReadRomFile(file.string(), DefaultMessageSink());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->bytes, bytes);
   QuelmCore core;
-  ASSERT_TRUE(core.Open(file.string()));
+  core.LoadFromBytes(read->bytes);
   EXPECT_EQ(core.headerOffset, 512);
   EXPECT_EQ(core.imageSize, kImageSize);
   EXPECT_EQ(core.Identify(), 1);

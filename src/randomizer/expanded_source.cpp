@@ -1,0 +1,26 @@
+#include "randomizer/expanded_source.h"
+
+#include <algorithm>
+
+namespace quelm {
+
+std::unique_ptr<ExpandedSource> ExpandedSource::Prepare(std::span<const uint8_t> fileBytes,
+                                                        MessageSink& sink) {
+  std::unique_ptr<ExpandedSource> source(new ExpandedSource);
+  source->expanded_.SetMessageSink(&sink);
+  if (!PrepareSource(source->expanded_, fileBytes)) return nullptr;
+  const size_t header = std::min<size_t>(source->expanded_.headerOffset, fileBytes.size());
+  source->sourceImage_.assign(fileBytes.begin() + static_cast<std::ptrdiff_t>(header),
+                              fileBytes.end());
+  source->expanded_.SetMessageSink(nullptr);  // the caller's sink need not outlive Prepare
+  return source;
+}
+
+RunResult ExpandedSource::Run(const RunOptions& options, MessageSink& sink,
+                              const Clock& clock) const {
+  QuelmCore core(expanded_);
+  core.SetMessageSink(&sink);
+  return RunPasses(core, options, clock);
+}
+
+}  // namespace quelm

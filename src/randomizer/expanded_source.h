@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/clock.h"
+#include "platform/message_sink.h"
+#include "randomizer/run.h"
+#include "rom/quelm_core.h"
+
+namespace quelm {
+
+// A ROM file opened, identified and expanded once, ready for any number of runs: a batch, a page
+// whose user changes one box and randomizes again, a patch export. Every run starts from a copy
+// of the expanded engine, so each result equals RandomizeImage on the same bytes, and runs may go
+// in parallel (Run changes nothing shared).
+class ExpandedSource {
+ public:
+  // Null when the file cannot be randomized; "Error opening or expanding ROM" has been shown.
+  static std::unique_ptr<ExpandedSource> Prepare(std::span<const uint8_t> fileBytes,
+                                                 MessageSink& sink);
+
+  RunResult Run(const RunOptions& options, MessageSink& sink,
+                const Clock& clock = SystemSecondsSinceEpoch) const;
+
+  // The clean image as the file held it, copier header excluded (the source of a patch).
+  std::span<const uint8_t> SourceImage() const { return sourceImage_; }
+  bool HasCopierHeader() const { return expanded_.headerOffset != 0; }
+
+ private:
+  ExpandedSource() = default;
+
+  QuelmCore expanded_;
+  std::vector<uint8_t> sourceImage_;
+};
+
+}  // namespace quelm
