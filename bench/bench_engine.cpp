@@ -15,12 +15,12 @@
 
 #include "bench_support.h"
 #include "platform/rom_file.h"
-#include "randomizer/expanded_source.h"
-#include "randomizer/run.h"
 #include "rom/crc32.h"
 #include "rom/decompress.h"
 #include "rom/lorom.h"
 #include "rom/quelm_core.h"
+#include "run/expanded_source.h"
+#include "run/run.h"
 #include "sample_rom/sample_rom.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/file_error.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
-#include "randomizer/run.h"
 #include "rom/acceptance.h"
+#include "run/run.h"
 
 namespace quelm::app {
 namespace {

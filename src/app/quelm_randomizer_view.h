@@ -6,8 +6,8 @@
 #include <string>
 
 #include "randomizer/code.h"
-#include "randomizer/run.h"
 #include "randomizer/settings_table.h"
+#include "run/run.h"
 
 class QCheckBox;
 

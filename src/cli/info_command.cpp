@@ -7,8 +7,8 @@
 #include "cli/cli_texts.h"
 #include "cli/stderr_sink.h"
 #include "platform/rom_file.h"
-#include "randomizer/expanded_source.h"
 #include "rom/acceptance.h"
+#include "run/expanded_source.h"
 
 namespace quelm::cli {
 namespace {

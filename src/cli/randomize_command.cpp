@@ -12,8 +12,8 @@
 #include "cli/stderr_sink.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
-#include "randomizer/run.h"
 #include "randomizer/seed.h"
+#include "run/run.h"
 
 namespace quelm::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "randomizer/attribute_common.h"
-#include "randomizer/passes.h"
+#include "randomizer/attribute_passes.h"
 
 namespace quelm {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "randomizer/passes.h"
+#include "randomizer/attribute_passes.h"
 #include "rom/lorom.h"
 
 namespace quelm {

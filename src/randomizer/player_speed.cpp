@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "randomizer/attribute_common.h"
-#include "randomizer/passes.h"
+#include "randomizer/attribute_passes.h"
 
 namespace quelm {
 namespace {

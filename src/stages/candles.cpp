@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "randomizer/passes.h"
 #include "stages/candle_patches.h"
 #include "stages/drop_table.h"
+#include "stages/stage_passes.h"
 
 namespace quelm {
 

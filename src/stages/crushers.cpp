@@ -1,8 +1,8 @@
 #include <array>
 #include <string>
 
-#include "randomizer/passes.h"
 #include "rom/lorom.h"
+#include "stages/stage_passes.h"
 
 namespace quelm {
 

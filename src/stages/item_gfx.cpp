@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "randomizer/passes.h"
+#include "stages/stage_passes.h"
 
 namespace quelm {
 

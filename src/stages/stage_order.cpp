@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <string>
 
-#include "randomizer/passes.h"
 #include "stages/stage_links.h"
 #include "stages/stage_lists.h"
+#include "stages/stage_passes.h"
 #include "stages/stage_reversal.h"
 #include "stages/stage_sequence.h"
 

@@ -17,7 +17,7 @@
 
 #include "cli_test_support.h"
 #include "randomizer/code.h"
-#include "randomizer/run.h"
+#include "run/run.h"
 #include "sample_rom/sample_rom.h"
 
 namespace quelm {

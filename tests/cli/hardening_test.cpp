@@ -26,8 +26,8 @@
 #include "../support/costly_images.h"
 #include "cli_test_support.h"
 #include "randomizer/code.h"
-#include "randomizer/run.h"
 #include "rom/quelm_core.h"
+#include "run/run.h"
 #include "sample_rom/sample_rom.h"
 
 namespace quelm {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "randomizer/passes.h"
+#include "randomizer/attribute_passes.h"
 #include "randomizer/random_source.h"
 #include "randomizer/run_context.h"
 #include "randomizer/spoiler.h"

@@ -2,7 +2,7 @@
 // blocks (speed, gravity) and stage 56's ninth object (whip length).
 #include <gtest/gtest.h>
 
-#include "randomizer/passes.h"
+#include "randomizer/attribute_passes.h"
 #include "rom/quelm_core.h"
 #include "sample_rom/sample_rom.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "randomizer/run.h"
 #include "rom/quelm_core.h"
+#include "run/run.h"
 #include "sample_rom/sample_rom.h"
 
 namespace quelm {

@@ -8,12 +8,12 @@
 #include <functional>
 #include <vector>
 
-#include "randomizer/passes.h"
 #include "randomizer/random_source.h"
 #include "randomizer/run_context.h"
 #include "randomizer/spoiler.h"
 #include "rom/quelm_core.h"
 #include "sample_rom/sample_rom.h"
+#include "stages/stage_passes.h"
 #include "support/random_support.h"
 
 namespace quelm::testing {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "randomizer/passes.h"
+#include "randomizer/attribute_passes.h"
 #include "rom/quelm_core.h"
 #include "sample_rom/sample_rom.h"
 

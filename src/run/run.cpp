@@ -1,4 +1,4 @@
-#include "randomizer/run.h"
+#include "run/run.h"
 
 #include <algorithm>
 #include <array>
@@ -6,12 +6,13 @@
 #include <span>
 #include <string_view>
 
+#include "randomizer/attribute_passes.h"
 #include "randomizer/code.h"
-#include "randomizer/passes.h"
 #include "randomizer/random_source.h"
 #include "randomizer/seed.h"
 #include "rom/acceptance.h"
 #include "rom/lorom.h"
+#include "stages/stage_passes.h"
 
 namespace quelm {
 namespace {

@@ -1,4 +1,4 @@
-#include "randomizer/run.h"
+#include "run/run.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "randomizer/attribute_passes.h"
 #include "randomizer/code.h"
-#include "randomizer/passes.h"
 #include "sample_rom/sample_rom.h"
+#include "stages/stage_passes.h"
 
 namespace quelm {
 namespace {

@@ -18,10 +18,5 @@ void EnemyHealthPass(RunContext& ctx);
 void EnemySpeedPass(RunContext& ctx);
 // Always applied, between the enemy and the stage passes.
 void FixedGamePatches(RunContext& ctx);
-// Stage passes.
-void CandlesPass(RunContext& ctx);
-void ItemGfxPass(RunContext& ctx);
-void CrushersPass(RunContext& ctx);
-void StageOrderPass(RunContext& ctx);  // runs the stage reversal inside it
 
 }  // namespace quelm

@@ -1,4 +1,4 @@
-#include "randomizer/expanded_source.h"
+#include "run/expanded_source.h"
 
 #include <algorithm>
 

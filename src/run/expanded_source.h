@@ -5,8 +5,8 @@
 
 #include "platform/clock.h"
 #include "platform/message_sink.h"
-#include "randomizer/run.h"
 #include "rom/quelm_core.h"
+#include "run/run.h"
 
 namespace quelm {
 
