@@ -1,5 +1,4 @@
-#include "platform/file_io.h"
-
+// The POSIX half of platform/file_io.h (Linux, macOS, Emscripten's file system).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +9,8 @@
 #include <cstring>
 
 #include "platform/file_error.h"
+#include "platform/file_io.h"
 
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
 #endif
@@ -101,7 +98,7 @@ FileReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
   out.clear();
   // Without O_NONBLOCK, opening a named pipe would wait for a writer forever; only regular files
   // are read below, and on them the flag changes nothing.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | O_NONBLOCK));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     result.error = ErrorForPath(path);
     return result;
@@ -157,7 +154,7 @@ uint32_t WriteFileAtomically(const std::string& path,
 
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or pipe: written in place. Renaming a file over it would replace the node itself.
-    Fd fd(::open(path.c_str(), O_WRONLY | O_BINARY | O_CLOEXEC));
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) return LastError();
     uint32_t error = 0;
     if (!WriteParts(fd.get(), parts, error)) return error;
