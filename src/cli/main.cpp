@@ -1,5 +1,7 @@
 // quelm-randomizer: the command-line front end. Same engine and same bytes as the desktop program.
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
 #include <iostream>
 #include <memory>
 
@@ -24,9 +26,7 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   using namespace quelm::cli;
   const std::string version = quelm::GetProductVersion().value_or("???");
 
@@ -63,4 +63,27 @@ int main(int argc, char** argv) {
   if (randomize->parsed()) return RunRandomizeCommand(randomizeArgs, std::cout, std::cerr);
   if (info->parsed()) return RunInfoCommand(infoArgs, std::cout, std::cerr);
   return kExitUsage;
+}
+
+// Says that the program stopped on an unexpected failure. Only C stdio here: the streams may be
+// what failed.
+int StoppedByInternalError(const char* what) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "QuelmRandomizer: stopped by an internal error (%s). Please report it.\n",
+               what);
+  return quelm::cli::kExitNoImage;
+}
+
+}  // namespace
+
+// The last resort: whatever goes wrong, the program ends with a message and exit status 1, never
+// by an uncaught exception (which would abort with a signal and no explanation).
+int main(int argc, char** argv) {
+  try {
+    return RunProgram(argc, argv);
+  } catch (const std::exception& e) {
+    return StoppedByInternalError(e.what());
+  } catch (...) {
+    return StoppedByInternalError("unknown exception");
+  }
 }

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "cli/cli_texts.h"
+#include "cli/json_text.h"
 #include "cli/stderr_sink.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
@@ -122,7 +123,10 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
   cmd->add_option("-o,--output", args.output,
                   "Where to write the randomized image (default: <code>.smc)")
       ->type_name("OUT");
-  cmd->add_flag("--json", args.json, "Print one JSON object instead of the three result lines");
+  cmd->add_flag(
+      "--json", args.json,
+      "Print one JSON object instead of the three result lines (an output name that is not "
+      "UTF-8 reads with U+FFFD in \"output\", its bytes in hexadecimal in \"outputBytes\")");
   cmd->add_option("--spoiler", args.spoilerPath,
                   "Also write a readable report of what the run changed")
       ->type_name("PATH");
@@ -160,10 +164,10 @@ void PrintResult(const RunResult& result, const std::string& target, bool json, 
         {"crc32", result.crc32},
         {"checksumLine", result.checksumLine},
         {"status", RunStatusText(result.status)},
-        {"output", target},
         {"spoiler", SpoilerJson(result.spoiler)},
     };
-    out << j.dump(2) << '\n';
+    SetNameField(j, "output", target);
+    out << JsonText(j) << '\n';
   } else {
     out << result.code << '\n'
         << result.checksumLine << '\n'
@@ -195,8 +199,7 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
     sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
   if (!result.produced) {
     if (args.json)
-      out << nlohmann::json{{"status", RunStatusText(result.status)}, {"output", nullptr}}.dump(2)
-          << '\n';
+      out << JsonText({{"status", RunStatusText(result.status)}, {"output", nullptr}}) << '\n';
     return kExitNoImage;
   }
 

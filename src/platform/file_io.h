@@ -2,12 +2,17 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quelm {
 
 // Largest file the engine reads into memory; larger files are refused unread.
 constexpr uint64_t kMaxReadableFileSize = 16u * 1024u * 1024u;
+
+// The start of the name of a temporary file written beside a target: short, so that any target
+// name the system allows leaves room for it, and marking the file as this program's.
+inline constexpr std::string_view kTemporaryStem = ".quelm-save-";
 
 struct FileReadResult {
   bool ok = false;
@@ -23,9 +28,13 @@ FileReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
                              uint64_t maxSize = kMaxReadableFileSize);
 
 // Writes `parts` one after the other to `path` so that a failure never leaves a truncated or
-// half-written target: a regular file (or a new one) is replaced by renaming a temporary file
-// written beside it; an existing target that is not a regular file (a device) is written in place.
-// Returns 0 on success, else a file error code. No temporary file remains after a failure.
+// half-written target: a regular file (or a new one) is replaced by renaming a complete temporary
+// file from the same folder over it; an existing character device (/dev/null, a terminal) is
+// written in place. Other targets (a named pipe, a socket, a block device, a folder) are refused
+// at once with kAccessDenied, never waited on. Returns 0 on success, else a file error code.
+// No temporary file remains after a failure; where the system offers unnamed files (Linux), none
+// remains even when the program is killed while writing. A temporary file that does get a name
+// starts with kTemporaryStem.
 uint32_t WriteFileAtomically(const std::string& path,
                              std::span<const std::span<const uint8_t>> parts);
 
