@@ -12,21 +12,22 @@ set(CPACK_PACKAGE_FILE_NAME "${QUELM_PACKAGE_NAME}_${PROJECT_VERSION}")
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUELM_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUELM_HOMEPAGE}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# "utils": lintian keeps the games section for packages that install games under /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Dependencies (Qt 6, the C++ runtime) come from the libraries the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Debian's extended description: every line after the first starts with a space.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- QuelmRandomizer turns a clean cartridge image (ROM) of the SNES game Quelm
- into a randomized variant: player, boss and enemy values, candle drops,
- crushers, subweapon pictures, and the order and direction of the stages.
- Every run prints a randomization code that rebuilds the same image byte
- for byte.
- .
- This package holds the desktop program (QuelmRandomizer) and the command
- line (quelm-randomizer). It contains no game image.")
+# The control file's description: the summary line, then this text (CPack indents each line and
+# writes an empty line as the paragraph mark).
+set(CPACK_PACKAGE_DESCRIPTION
+    "QuelmRandomizer turns a clean cartridge image (ROM) of the SNES game Quelm
+into a randomized variant: player, boss and enemy values, candle drops,
+crushers, subweapon pictures, and the order and direction of the stages.
+Every run prints a randomization code that rebuilds the same image byte
+for byte.
+
+This package holds the desktop program (QuelmRandomizer) and the command
+line (quelm-randomizer). It contains no game image.")
 include(CPack)
