@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string_view>
 
 // The command line's texts. Those the desktop program shows too are the same, character for
@@ -15,5 +16,21 @@ constexpr int kExitReady = 0;       // image written, status "Ready"
 constexpr int kExitNoImage = 1;     // nothing produced, or the image could not be written
 constexpr int kExitUsage = 2;       // bad arguments or a refused code
 constexpr int kExitStageError = 3;  // image written, status "Error"
+
+// What each exit code means, as the manual page tells it.
+struct ExitStatusText {
+  int code;
+  std::string_view meaning;
+};
+constexpr std::array<ExitStatusText, 4> kExitStatuses{{
+    {kExitReady,
+     "The image was written and the run's status is Ready; info: the file can be randomized."},
+    {kExitNoImage,
+     "No image was produced or it could not be written (the message on standard error tells "
+     "why); info: the file cannot be randomized."},
+    {kExitUsage, "Bad arguments, a refused randomization code or a refused output path."},
+    {kExitStageError,
+     "The image was written but the run's status is Error: a step of the stage order failed."},
+}};
 
 }  // namespace quelm::cli

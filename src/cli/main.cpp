@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/cli_texts.h"
+#include "cli/documentation_flags.h"
 #include "cli/info_command.h"
 #include "cli/randomize_command.h"
 #include "platform/product_version.h"
@@ -44,6 +45,7 @@ int RunProgram(int argc, char** argv) {
       "quelm-randomizer"};
   app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", version);
+  AddDocumentationFlags(app, version, std::cout);
   app.require_subcommand(1);
 
   RandomizeArgs randomizeArgs;
