@@ -2,6 +2,7 @@
 // on a shared machine cancels out:
 //   whole run / floor      (goal: at most 2)
 //   our Crc32 / zlib crc32 (goal: at most 1.5)
+//   writing the run's BPS patch / whole run (goal: at most 0.5)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "formats/bps.h"
 #include "platform/rom_file.h"
 #include "rom/crc32.h"
 #include "rom/decompress.h"
@@ -140,6 +142,25 @@ BENCHMARK(BM_RunFromExpandedSource)
     ->ArgName("static")
     ->Unit(benchmark::kMillisecond);
 
+// The BPS patch of a whole run (Dynamic): from the clean image to the randomized one, both
+// without copier header.
+void BM_WritePatch(benchmark::State& state) {
+  NullSink sink;
+  const auto source = quelm::ExpandedSource::Prepare(Data().file, sink);
+  const auto result = source->Run(EveryOption(0), sink, [] { return uint64_t{1}; });
+  if (!result.produced) state.SkipWithError("run failed");
+  const std::span<const uint8_t> target =
+      std::span<const uint8_t>(result.file).subspan(source->HasCopierHeader() ? 512 : 0);
+  size_t size = 0;
+  for (auto _ : state) {
+    const auto patch = quelm::EncodeBps(source->SourceImage(), target, "bench");
+    size = patch.size();
+    benchmark::DoNotOptimize(patch.data());
+  }
+  state.counters["patch_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_WritePatch)->Unit(benchmark::kMillisecond);
+
 void BM_Floor(benchmark::State& state) {
   std::vector<uint8_t> image;
   for (auto _ : state) {
@@ -217,6 +238,7 @@ int main(int argc, char** argv) {
   ratio("whole run Dynamic / floor", "BM_WholeRun/static:0", "BM_Floor", 2.0);
   ratio("whole run Static / floor", "BM_WholeRun/static:1", "BM_Floor", 2.0);
   ratio("our Crc32 / zlib crc32", "BM_Crc32Ours", "BM_Crc32Zlib", 1.5);
+  ratio("writing the BPS patch / whole run", "BM_WritePatch", "BM_WholeRun/static:0", 0.5);
   benchmark::Shutdown();
   return 0;
 }

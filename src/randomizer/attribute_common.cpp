@@ -35,10 +35,26 @@ void PutWord(QuelmCore& core, uint32_t address, uint32_t value) {
   core.Write16(LoRomToOffset(address), static_cast<uint16_t>(value));
 }
 
-void ScaleDamageWord(RunContext& ctx, uint32_t offset, double factor, const std::string& label) {
+void PutRecordedWord(RunContext& ctx, const char* kind, const char* attribute, uint32_t address,
+                     uint32_t value) {
+  const uint16_t before = ctx.core.Read16(LoRomToOffset(address));
+  PutWord(ctx.core, address, value);
+  ctx.spoiler.Record(kind, {{"attribute", attribute},
+                            {"address", int64_t{address}},
+                            {"old", int64_t{before}},
+                            {"new", int64_t{static_cast<uint16_t>(value)}}});
+}
+
+void ScaleDamageWord(RunContext& ctx, uint32_t offset, double factor, const std::string& label,
+                     const char* kind, uint32_t index) {
   const uint16_t before = ctx.core.Read16(offset);
   const uint16_t after = ScaleUnsignedWord(before, factor);
   ctx.core.Write16(offset, after);
+  ctx.spoiler.Record(kind, {{"attribute", "damage"},
+                            {"index", int64_t{index}},
+                            {"old", int64_t{before}},
+                            {"new", int64_t{after}},
+                            {"factor", factor}});
   ctx.spoiler.Line(label + ": damage " + std::to_string(before) + " -> " + std::to_string(after) +
                    " (x" + Factor(factor) + ")");
 }

@@ -20,6 +20,10 @@ T ByDifficulty(const std::array<T, 4>& column, const RunContext& ctx) {
 
 // Writes the low 16 bits of `value` at a SNES address.
 void PutWord(QuelmCore& core, uint32_t address, uint32_t value);
+// PutWord that also records the word's old and new value in the spoiler as data:
+// {kind, attribute, address, old, new}.
+void PutRecordedWord(RunContext& ctx, const char* kind, const char* attribute, uint32_t address,
+                     uint32_t value);
 
 // w (unsigned) times f in double precision, truncated toward zero, low 16 bits.
 uint16_t ScaleUnsignedWord(uint16_t w, double f);
@@ -28,7 +32,8 @@ uint16_t ScaleSignedWordSingle(uint16_t w, float k);
 
 // The damage word at `offset` becomes ScaleUnsignedWord(word, factor); the spoiler records it as
 // "<label>: damage <before> -> <after> (x<factor>)".
-void ScaleDamageWord(RunContext& ctx, uint32_t offset, double factor, const std::string& label);
+void ScaleDamageWord(RunContext& ctx, uint32_t offset, double factor, const std::string& label,
+                     const char* kind, uint32_t index);
 
 // Speed and gravity both open a gap in stage 23's floor: two layout blocks of screen (6, 2).
 void FixStage23Floor(RunContext& ctx);

@@ -55,6 +55,14 @@ std::string Join(const std::vector<uint16_t>& values) {
   return text;
 }
 
+// Records the word at `offset` before the pass replaces it with `value`.
+void RecordBossWord(RunContext& ctx, const char* attribute, uint32_t offset, uint16_t value) {
+  ctx.spoiler.Record("boss", {{"attribute", attribute},
+                              {"address", int64_t{OffsetToLoRom(offset)}},
+                              {"old", int64_t{ctx.core.Read16(offset)}},
+                              {"new", int64_t{value}}});
+}
+
 }  // namespace
 
 void BossBehaviorPass(RunContext& ctx) {
@@ -64,6 +72,7 @@ void BossBehaviorPass(RunContext& ctx) {
   std::vector<uint16_t> patterns;
   for (uint32_t i = 0; i < kPatternCount; ++i) {
     const uint16_t value = PickFrom(ctx, kListA);
+    RecordBossWord(ctx, "attackPattern", LoRomToOffset(kPatternWords) + 2 * i, value);
     core.Write16(LoRomToOffset(kPatternWords) + 2 * i, value);
     patterns.push_back(value);
   }
@@ -71,6 +80,7 @@ void BossBehaviorPass(RunContext& ctx) {
 
   for (const PairPick& pair : kPairPicks) {
     const uint16_t value = ctx.rng.Pick(std::vector<uint16_t>{pair.first, pair.second});
+    RecordBossWord(ctx, "choice", LoRomToOffset(pair.address), value);
     core.Write16(LoRomToOffset(pair.address), value);
     ctx.spoiler.Line("Choice at " + attr::Hex(pair.address, 6) + ": " + attr::Hex(value, 2) +
                      " (of " + attr::Hex(pair.first, 2) + " and " + attr::Hex(pair.second, 2) +
@@ -81,8 +91,10 @@ void BossBehaviorPass(RunContext& ctx) {
   std::vector<uint16_t> timingA, timingB;
   for (uint32_t k = 0; k < kTimingCount; ++k) {
     const uint16_t a = PickFrom(ctx, kListB);
+    RecordBossWord(ctx, "timing", LoRomToOffset(kTimingTableA) + 2 * k, a);
     core.Write16(LoRomToOffset(kTimingTableA) + 2 * k, a);
     const uint16_t b = PickFrom(ctx, kListB);
+    RecordBossWord(ctx, "timing", LoRomToOffset(kTimingTableB) + 2 * k, b);
     core.Write16(LoRomToOffset(kTimingTableB) + 2 * k, b);
     timingA.push_back(a);
     timingB.push_back(b);

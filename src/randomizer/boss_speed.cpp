@@ -43,38 +43,40 @@ void BossSpeedPass(RunContext& ctx) {
   ctx.spoiler.Section("Boss speed");
 
   const uint32_t a = static_cast<uint32_t>(rng.Int(5, 7));
-  attr::PutWord(core, kStepOneLow, 0x8000 - 0x1000 * a);
-  attr::PutWord(core, kStepOneHigh, 0x8000 + 0x1000 * a);
+  attr::PutRecordedWord(ctx, "boss", "speed", kStepOneLow, 0x8000 - 0x1000 * a);
+  attr::PutRecordedWord(ctx, "boss", "speed", kStepOneHigh, 0x8000 + 0x1000 * a);
 
   const uint32_t b = static_cast<uint32_t>(rng.Int(1, 2));
-  for (uint32_t address : kStepTwoUp) attr::PutWord(core, address, b + 1);
-  for (uint32_t address : kStepTwoDown) attr::PutWord(core, address, 0xFFFF - b);
+  for (uint32_t address : kStepTwoUp) attr::PutRecordedWord(ctx, "boss", "speed", address, b + 1);
+  for (uint32_t address : kStepTwoDown)
+    attr::PutRecordedWord(ctx, "boss", "speed", address, 0xFFFF - b);
 
   const uint32_t c = static_cast<uint32_t>(rng.Int(128, 160));
-  attr::PutWord(core, kStepThree, c);
+  attr::PutRecordedWord(ctx, "boss", "speed", kStepThree, c);
   const uint32_t d = static_cast<uint32_t>(rng.Int(160, 192));
-  attr::PutWord(core, kStepFour, d);
+  attr::PutRecordedWord(ctx, "boss", "speed", kStepFour, d);
 
-  attr::PutWord(core, kFixedDown, 0xFFFC);
-  attr::PutWord(core, kFixedUp, 4);
+  attr::PutRecordedWord(ctx, "boss", "speed", kFixedDown, 0xFFFC);
+  attr::PutRecordedWord(ctx, "boss", "speed", kFixedUp, 4);
 
   const uint32_t e = static_cast<uint32_t>(rng.Int(4, 5));
-  attr::PutWord(core, kStepSix, (0x1000 * e - 0x6000) & 0xFFFF);
+  attr::PutRecordedWord(ctx, "boss", "speed", kStepSix, (0x1000 * e - 0x6000) & 0xFFFF);
   const uint32_t f = static_cast<uint32_t>(rng.Int(4, 7));
-  attr::PutWord(core, kStepSeven, 0x1000 * f);
+  attr::PutRecordedWord(ctx, "boss", "speed", kStepSeven, 0x1000 * f);
   const uint32_t g = static_cast<uint32_t>(rng.Int(8, 10));
-  for (uint32_t address : kStepEight) attr::PutWord(core, address, 0x100 * g);
+  for (uint32_t address : kStepEight)
+    attr::PutRecordedWord(ctx, "boss", "speed", address, 0x100 * g);
   const uint32_t h = static_cast<uint32_t>(rng.Int(4, 8));
-  attr::PutWord(core, kStepNine, 0x1000 * h);
+  attr::PutRecordedWord(ctx, "boss", "speed", kStepNine, 0x1000 * h);
   const uint32_t k = static_cast<uint32_t>(rng.Int(128, 256));
-  attr::PutWord(core, kStepTen, k);
+  attr::PutRecordedWord(ctx, "boss", "speed", kStepTen, k);
   const uint32_t m = static_cast<uint32_t>(rng.Int(4096, 8192));
-  for (uint32_t address : kStepEleven) attr::PutWord(core, address, m);
+  for (uint32_t address : kStepEleven) attr::PutRecordedWord(ctx, "boss", "speed", address, m);
   const uint32_t n = static_cast<uint32_t>(rng.Int(2048, 3584));
-  for (uint32_t address : kStepTwelve) attr::PutWord(core, address, n);
+  for (uint32_t address : kStepTwelve) attr::PutRecordedWord(ctx, "boss", "speed", address, n);
   const uint32_t p = static_cast<uint32_t>(rng.Int(3, 5));
-  attr::PutWord(core, kStepThirteenDown, 0xFFFF - p);
-  attr::PutWord(core, kStepThirteenUp, p);
+  attr::PutRecordedWord(ctx, "boss", "speed", kStepThirteenDown, 0xFFFF - p);
+  attr::PutRecordedWord(ctx, "boss", "speed", kStepThirteenUp, p);
 
   ctx.spoiler.Line("Speed pair: " + attr::Hex(0x8000 - 0x1000 * a) + " and " +
                    attr::Hex(0x8000 + 0x1000 * a));
@@ -93,6 +95,11 @@ void BossSpeedPass(RunContext& ctx) {
       const uint16_t before = core.Read16(offset);
       const uint16_t after = attr::ScaleUnsignedWord(before, factor);
       core.Write16(offset, after);
+      ctx.spoiler.Record("boss", {{"attribute", "movement"},
+                                  {"address", int64_t{OffsetToLoRom(offset)}},
+                                  {"old", int64_t{before}},
+                                  {"new", int64_t{after}},
+                                  {"factor", factor}});
       ctx.spoiler.Line("Movement word at " + attr::Hex(OffsetToLoRom(offset), 6) + ": " +
                        std::to_string(before) + " -> " + std::to_string(after) + " (x" +
                        attr::Factor(factor) + ")");

@@ -64,6 +64,10 @@ void StaticHealth(RunContext& ctx, int32_t low, int32_t high) {
     core.Write16(offset, static_cast<uint16_t>(n));
     ctx.spoiler.Line("Enemy " + std::to_string(i) + ": health " + attr::Signed(h) + " -> " +
                      std::to_string(n));
+    ctx.spoiler.Record("enemy", {{"attribute", "health"},
+                                 {"index", int64_t{i}},
+                                 {"old", int64_t{static_cast<int16_t>(h)}},
+                                 {"new", int64_t{n}}});
   }
 }
 
@@ -83,6 +87,11 @@ void DynamicHealth(RunContext& ctx, int32_t low, int32_t high) {
       if (d + base <= 0) d = 1 - base;
       core.Write16(table + 8 * i + 2 * j, static_cast<uint16_t>(d));
       changes += (j ? ", " : "") + std::to_string(static_cast<int16_t>(d));
+      ctx.spoiler.Record("enemy", {{"attribute", "healthChange"},
+                                   {"index", int64_t{i}},
+                                   {"column", int64_t{j}},
+                                   {"old", int64_t{base}},
+                                   {"new", int64_t{static_cast<int16_t>(d)}}});
     }
     ctx.spoiler.Line("Enemy " + std::to_string(i) + ": health " + std::to_string(base) +
                      ", changes " + changes);

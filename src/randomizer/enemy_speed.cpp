@@ -35,36 +35,36 @@ void EnemySpeedPass(RunContext& ctx) {
   ctx.spoiler.Section("Enemy speed");
 
   const uint32_t e = static_cast<uint32_t>(rng.Int(0, 4));
-  attr::PutWord(core, kFirstUp, 0x1000 * e);
-  attr::PutWord(core, kFirstDown, 0xFFFF - 0x1000 * e);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kFirstUp, 0x1000 * e);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kFirstDown, 0xFFFF - 0x1000 * e);
   ctx.spoiler.Line("Speed group 1: " + attr::Hex(0x1000 * e));
 
   const uint32_t l = static_cast<uint32_t>(rng.Int(0, 1));
-  attr::PutWord(core, kSecondUp, l);
-  attr::PutWord(core, kSecondDown, 0xFFFF - l);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kSecondUp, l);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kSecondDown, 0xFFFF - l);
   ctx.spoiler.Line("Speed group 2: " + std::to_string(l));
 
   const uint32_t y = static_cast<uint32_t>(rng.Int(0, 3));
   const uint32_t third = 0x3000 + 0x1000 * y;
-  attr::PutWord(core, kThirdFraction, third);
-  attr::PutWord(core, kThirdWhole, 1);
-  attr::PutWord(core, kThirdInvertedFraction, 0xFFFF - third);
-  attr::PutWord(core, kThirdInvertedWhole, 0xFFFE);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kThirdFraction, third);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kThirdWhole, 1);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kThirdInvertedFraction, 0xFFFF - third);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kThirdInvertedWhole, 0xFFFE);
   ctx.spoiler.Line("Speed group 3: 1 + " + attr::Hex(third) + "/0x8000");
 
   const uint32_t z = static_cast<uint32_t>(rng.Int(2, 5));
   const uint32_t fourth = 0x4000 + 0x1000 * z;
-  attr::PutWord(core, kFourthFraction, fourth % 0x8000);
-  attr::PutWord(core, kFourthWhole, 3 + fourth / 0x8000);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kFourthFraction, fourth % 0x8000);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kFourthWhole, 3 + fourth / 0x8000);
   ctx.spoiler.Line("Speed group 4: " + std::to_string(3 + fourth / 0x8000) + " + " +
                    attr::Hex(fourth % 0x8000) + "/0x8000");
 
   for (uint32_t address : kNopBytes) core.Write8(LoRomToOffset(address), kNop);
 
   const int32_t q = rng.Int(-5, -2);
-  attr::PutWord(core, kFifthLimit, static_cast<uint32_t>(0x120 + q));
+  attr::PutRecordedWord(ctx, "enemy", "speed", kFifthLimit, static_cast<uint32_t>(0x120 + q));
   const uint32_t t = static_cast<uint32_t>(rng.Int(0, 3));
-  attr::PutWord(core, kFifthStep, 0x20 + t);
+  attr::PutRecordedWord(ctx, "enemy", "speed", kFifthStep, 0x20 + t);
   ctx.spoiler.Line("Speed group 5: limit " + attr::Hex(static_cast<uint32_t>(0x120 + q)) +
                    ", step " + attr::Hex(0x20 + t, 2));
 }

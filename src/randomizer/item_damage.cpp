@@ -24,7 +24,7 @@ void ItemDamagePass(RunContext& ctx) {
   for (uint32_t i = 0; i < kItemDamageCount; ++i) {
     const double factor = ctx.rng.Real(low, high);
     attr::ScaleDamageWord(ctx, LoRomToOffset(kItemDamageTable) + 2 * i, factor,
-                          "Item entry " + std::to_string(i + 1));
+                          "Item entry " + std::to_string(i + 1), "item", i + 1);
   }
 }
 

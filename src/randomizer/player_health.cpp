@@ -28,6 +28,10 @@ void PlayerHealthPass(RunContext& ctx) {
     ctx.core.Write16(offset, static_cast<uint16_t>(health));
     ctx.spoiler.Line("Health at " + attr::Hex(address, 6) + ": " + std::to_string(health) +
                      " (was " + std::to_string(before) + ")");
+    ctx.spoiler.Record("player", {{"attribute", "health"},
+                                  {"address", int64_t{address}},
+                                  {"old", int64_t{before}},
+                                  {"new", int64_t{health}}});
   }
 }
 

@@ -104,6 +104,14 @@ void PlayerSpeedPass(RunContext& ctx) {
   ctx.spoiler.Line("Speed step " + std::to_string(step) + ": running speed " + SpeedText(run));
   ctx.spoiler.Line("Second speed (multiple " + std::to_string(multiple) +
                    "): " + SpeedText(second));
+  ctx.spoiler.Record("player", {{"attribute", "runningSpeed"},
+                                {"step", int64_t{step}},
+                                {"whole", int64_t{run.whole}},
+                                {"fraction", int64_t{run.fraction}}});
+  ctx.spoiler.Record("player", {{"attribute", "secondSpeed"},
+                                {"multiple", int64_t{multiple}},
+                                {"whole", int64_t{second.whole}},
+                                {"fraction", int64_t{second.fraction}}});
 
   const float scale = ctx.rng.Pick(std::vector<float>{0.0f, 0.5f, 1.0f, 2.0f});
   if (scale != 0.0f) {
@@ -118,6 +126,7 @@ void PlayerSpeedPass(RunContext& ctx) {
   }
   ctx.spoiler.Line("Movement scale: " + attr::Factor(scale) +
                    (scale == 0.0f ? " (the first four movement words kept)" : ""));
+  ctx.spoiler.Record("player", {{"attribute", "movementScale"}, {"new", double{scale}}});
 
   for (uint32_t address : kClearedWords) core.Write16(LoRomToOffset(address), 0);
   attr::FixStage23Floor(ctx);
@@ -129,6 +138,7 @@ void PlayerGravityPass(RunContext& ctx) {
   ctx.core.Write16(LoRomToOffset(kGravity), gravity);
   ctx.spoiler.Section("Player gravity");
   ctx.spoiler.Line("Gravity: " + attr::Hex(gravity));
+  ctx.spoiler.Record("player", {{"attribute", "gravity"}, {"new", int64_t{gravity}}});
   attr::FixStage23Floor(ctx);
 }
 

@@ -13,6 +13,15 @@ void SpoilerReport::Line(std::string text) {
   sections_.back().lines.push_back(std::move(text));
 }
 
+void SpoilerReport::Record(std::string kind, std::vector<SpoilerField> fields) {
+  records_.push_back({std::move(kind), std::move(fields)});
+}
+
+void SpoilerReport::Append(const SpoilerReport& other) {
+  sections_.insert(sections_.end(), other.sections_.begin(), other.sections_.end());
+  records_.insert(records_.end(), other.records_.begin(), other.records_.end());
+}
+
 std::string SpoilerReport::ToText() const {
   std::string out;
   for (size_t i = 0; i < sections_.size(); ++i) {

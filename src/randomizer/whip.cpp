@@ -62,7 +62,7 @@ void WhipDamagePass(RunContext& ctx) {
     const double hi = extra + high;
     const double factor = ctx.rng.Real(lo, hi);
     attr::ScaleDamageWord(ctx, LoRomToOffset(kWhipDamageTable) + 2 * i, factor,
-                          "Whip entry " + std::to_string(i + 1));
+                          "Whip entry " + std::to_string(i + 1), "whip", i + 1);
   }
 }
 
@@ -75,11 +75,16 @@ void WhipLengthPass(RunContext& ctx) {
     core.Write16(LoRomToOffset(kWhipLengths) + 2 * (k + 1), static_cast<uint16_t>(length));
     core.Write16(LoRomToOffset(kWhipMasks) + 2 * (k + 1), static_cast<uint16_t>(32 * length - 1));
     ctx.spoiler.Line("Whip entry " + std::to_string(k + 2) + ": length " + std::to_string(length));
+    ctx.spoiler.Record(
+        "whip", {{"attribute", "length"}, {"index", int64_t{k + 2}}, {"new", int64_t{length}}});
   }
   core.Write16(LoRomToOffset(kWhipLengths), static_cast<uint16_t>(kWhipLengthHighest));
   core.Write16(LoRomToOffset(kWhipMasks), static_cast<uint16_t>(32 * kWhipLengthHighest - 1));
   core.Write16(LoRomToOffset(kWhipLengthFlag), 0);
   ctx.spoiler.Line("Whip entry 1: length " + std::to_string(kWhipLengthHighest));
+  ctx.spoiler.Record(
+      "whip",
+      {{"attribute", "length"}, {"index", int64_t{1}}, {"new", int64_t{kWhipLengthHighest}}});
   FixStage56Object(ctx);
 }
 

@@ -114,8 +114,16 @@ void WriteRunSection(SpoilerReport& report, const RunResult& result, const RunCo
       randomModeIndex >= 0 && static_cast<size_t>(randomModeIndex) < kRandomModeNames.size();
   report.Line("Random mode: " + (named ? std::string(kRandomModeNames[randomModeIndex])
                                        : std::string("none selected, Static used")));
+  report.Record("run",
+                {{"seed", int64_t{result.seed}},
+                 {"code", result.code},
+                 {"difficulty", std::string(ctx.DifficultyName())},
+                 {"mode", ctx.dynamicMode ? std::string("Dynamic") : std::string("Static")}});
   for (size_t k = 0; k < kSettingCount; ++k) {
     report.Line(std::string(kOptionLabels[k]) + ": " + StateWord(k, ctx.checks[k]));
+    report.Record("setting", {{"name", std::string(kOptionLabels[k])},
+                              {"state", int64_t{ctx.checks[k]}},
+                              {"stateText", StateWord(k, ctx.checks[k])}});
   }
 }
 
@@ -194,10 +202,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
       "Checksum: " + HexLower(result.checksum16) + " CRC32: " + HexLower(result.crc32);
 
   WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);
-  for (const SpoilerSection& section : passReport.Sections()) {
-    result.spoiler.Section(section.title);
-    for (const std::string& line : section.lines) result.spoiler.Line(line);
-  }
+  result.spoiler.Append(passReport);
 
   result.file = core.TakeFileBytes();
   result.produced = true;

@@ -21,9 +21,13 @@ void DrawStaticDrops(RunContext& ctx, const CandleDropTable& table) {
     core.currentStage = static_cast<uint16_t>(stage);
     core.LoadStage();
     std::string drops;
+    int64_t candle = 0;
     for (StageObject& object : core.objects) {
       if (object.kind != kCandleKind) continue;
       object.type = CandleDropFor(table, ctx.rng.Real(0.0, 1.0));
+      ctx.spoiler.Record(
+          "candle",
+          {{"stage", int64_t{stage}}, {"candle", candle++}, {"drop", int64_t{object.type}}});
       drops += (drops.empty() ? "" : ", ") + std::to_string(object.type);
     }
     core.StoreObjects();
@@ -43,6 +47,9 @@ void WriteDynamicDrops(RunContext& ctx, const CandleDropTable& table) {
   std::map<uint8_t, uint32_t> counts;
   for (uint8_t drop : shuffled) ++counts[drop];
   for (const auto& [drop, count] : counts) {
+    ctx.spoiler.Record("candleDropShare", {{"drop", int64_t{drop}},
+                                           {"count", int64_t{count}},
+                                           {"of", int64_t{kDynamicDropTableSize}}});
     ctx.spoiler.Line("Drop " + std::to_string(drop) + ": " + std::to_string(count) + " of " +
                      std::to_string(kDynamicDropTableSize));
   }

@@ -50,6 +50,9 @@ void CrushersPass(RunContext& ctx) {
 
   ctx.spoiler.Section("Crushers");
   for (size_t i = 0; i < words.size(); ++i) {
+    ctx.spoiler.Record("crusher", {{"address", int64_t{OffsetToLoRom(words[i])}},
+                                   {"old", int64_t{before[i]}},
+                                   {"new", int64_t{core.Read16(words[i])}}});
     ctx.spoiler.Line("Setting at " + Hex4(static_cast<uint16_t>(words[i])) + ": " +
                      Hex4(core.Read16(words[i])) + " (was " + Hex4(before[i]) + ")");
   }

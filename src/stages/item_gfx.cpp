@@ -79,6 +79,7 @@ void ItemGfxPass(RunContext& ctx) {
 
   for (size_t p = 0; p < perm.size(); ++p) {
     ctx.spoiler.Line("Picture " + std::to_string(p) + " shows picture " + std::to_string(perm[p]));
+    ctx.spoiler.Record("itemPicture", {{"position", int64_t(p)}, {"picture", int64_t{perm[p]}}});
   }
 }
 

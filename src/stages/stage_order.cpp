@@ -21,6 +21,16 @@ void ReportOrder(SpoilerReport& spoiler, const ChainSequence& chains,
                  const std::vector<uint16_t>& reversedStages,
                  const std::vector<uint16_t>& linkedReversed, const StageWalkResult& walk) {
   spoiler.Section("Stage order");
+  for (const StageChain& chain : chains) {
+    for (uint16_t stage : chain) {
+      spoiler.Record("stage", {{"stage", int64_t{stage}},
+                               {"reversed", ContainsStage(linkedReversed, stage)},
+                               {"layoutReversed", ContainsStage(reversedStages, stage)}});
+    }
+  }
+  spoiler.Record("stageLinks", {{"consistent", walk.consistent},
+                                {"steps", int64_t{walk.steps}},
+                                {"endStage", int64_t{walk.endStage}}});
   spoiler.Line("Played in this order, one line per group of stages that stay together:");
   for (const StageChain& chain : chains) {
     std::string line;

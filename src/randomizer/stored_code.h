@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "rom/lorom.h"
+
+namespace quelm {
+
+// Every run writes its randomization code into the image as text that ends just below this byte,
+// which receives the terminating zero.
+constexpr uint32_t kCodeTextEnd = 0x107FB0;  // SNES 0xA0FFB0
+static_assert(OffsetToLoRom(kCodeTextEnd) == 0xA0FFB0);
+
+struct StoredCode {
+  std::string text;
+  bool reproducible = false;  // this version's ParseCode accepts it (another version's does not)
+};
+
+// The code stored in a randomized image (no copier header): the text below kCodeTextEnd when it
+// has the shape of a code (five fields joined by "-", the last one a digit per setting); nullopt
+// for a clean image or any other bytes.
+std::optional<StoredCode> ReadStoredCode(std::span<const uint8_t> image);
+
+}  // namespace quelm
