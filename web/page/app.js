@@ -70,7 +70,7 @@ class Page {
       label.textContent = box.label;
       const tip = document.createElement('span');
       tip.id = `${box.id}-tip`;
-      tip.className = 'tip';
+      tip.className = 'tip hidden-tip';
       this.setTip(input, tip, box.toolTip);
       label.title = box.toolTip;
       row.append(input, label);
