@@ -47,10 +47,9 @@ std::vector<uint8_t> BytesFromJs(const val& array) {
   return bytes;
 }
 
+// A copy owned by JS (one allocation and copy), so that the page may keep or transfer it.
 val BytesToJs(const std::vector<uint8_t>& bytes) {
-  val array = val::global("Uint8Array").new_(bytes.size());
-  array.call<void>("set", val(emscripten::typed_memory_view(bytes.size(), bytes.data())));
-  return array;
+  return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
 }
 
 template <typename List>
