@@ -25,8 +25,7 @@ uint16_t ScaleSignedWordSingle(uint16_t w, float k) {
 
 void FixStage23Floor(RunContext& ctx) {
   constexpr uint16_t kStage = 23;
-  ctx.core.currentStage = kStage;
-  ctx.core.LoadStage();
+  ctx.core.LoadStage(kStage);
   ctx.core.SetLayoutBlock(6, 2, 0, 1, 3);
   ctx.core.SetLayoutBlock(6, 2, 0, 2, 7);
 }

@@ -153,7 +153,8 @@ bool PrepareSource(QuelmCore& core, std::span<const uint8_t> fileBytes) {
   core.LoadFromBytes(fileBytes);
   if (core.Identify() == 0) return FailRun(core);
   if (!core.expanded && !core.Expand()) return FailRun(core);
-  core.LoadStage();  // whatever currentStage holds; each pass loads the stages it works on
+  core.LoadStage(
+      core.currentStage);  // whatever currentStage holds; each pass loads the stages it works on
   return true;
 }
 

@@ -12,12 +12,12 @@
 #include "platform/message_sink.h"
 #include "platform/product_version.h"
 #include "randomizer/code.h"
-#include "randomizer/expanded_source.h"
-#include "randomizer/run.h"
 #include "randomizer/seed.h"
 #include "randomizer/settings_table.h"
 #include "rom/acceptance.h"
 #include "rom/quelm_core.h"
+#include "run/expanded_source.h"
+#include "run/run.h"
 
 namespace quelm::web {
 namespace {
