@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/cli_texts.h"
+#include "cli/image_bytes.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
 #include "platform/rom_file.h"
@@ -45,9 +46,7 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
 
   const RomFacts facts = InspectRom(rom->bytes, rom->size);
   // An image this program randomized holds its code: the user who lost it gets it back here.
-  const std::span<const uint8_t> image =
-      std::span<const uint8_t>(rom->bytes)
-          .subspan(facts.copierHeader && !rom->bytes.empty() ? 512 : 0);
+  const std::span<const uint8_t> image = ImageWithoutHeader(*rom);
   const std::optional<StoredCode> stored = ReadStoredCode(image);
   const std::string checksumLine = stored ? ImageChecksumLine(image) : std::string();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_texts.h"
+#include "cli/image_bytes.h"
 #include "cli/stderr_sink.h"
 #include "formats/bps.h"
 #include "platform/product_version.h"
@@ -64,9 +65,9 @@ int RunApplyPatchCommand(const ApplyPatchArgs& args, std::ostream& out, std::ost
     return kExitNoImage;
   }
 
-  const bool header = InspectRom(rom->bytes, rom->size).copierHeader;
   const std::span<const uint8_t> file(rom->bytes);
-  const std::span<const uint8_t> source = file.subspan(header ? kCopierHeader : 0);
+  const std::span<const uint8_t> source = ImageWithoutHeader(*rom);
+  const bool header = source.size() != file.size();
   std::vector<uint8_t> target;
   const BpsError error = ApplyBps(source, patch->bytes, target);
   if (error != BpsError::kNone) {

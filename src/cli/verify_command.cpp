@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/cli_texts.h"
+#include "cli/image_bytes.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
 #include "platform/rom_file.h"
@@ -35,11 +36,6 @@ std::string SnesAddress(uint32_t offset) {
   return "$" + Hex(address >> 16, 2) + ":" + Hex(address & 0xFFFF, 4);
 }
 
-std::span<const uint8_t> WithoutHeader(const RomFileBytes& rom) {
-  const bool header = InspectRom(rom.bytes, rom.size).copierHeader;
-  return std::span<const uint8_t>(rom.bytes).subspan(header ? 512 : 0);
-}
-
 }  // namespace
 
 CLI::App* AddVerifyCommand(CLI::App& app, VerifyArgs& args) {
@@ -60,7 +56,7 @@ int RunVerifyCommand(const VerifyArgs& args, std::ostream& out, std::ostream& er
   const std::optional<RomFileBytes> image = ReadRomFile(args.imagePath, sink);
   if (!image) return kExitCannotVerify;
 
-  const std::span<const uint8_t> imageBytes = WithoutHeader(*image);
+  const std::span<const uint8_t> imageBytes = ImageWithoutHeader(*image);
   const std::optional<StoredCode> stored = ReadStoredCode(imageBytes);
   if (!stored) {
     err << "verify: " << args.imagePath << " holds no randomization code.\n";
