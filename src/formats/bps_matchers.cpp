@@ -1,10 +1,10 @@
 #include "formats/bps_matchers.h"
 
-#include "formats/suffix_array.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "formats/suffix_array.h"
 
 namespace quelm::bps_internal {
 
