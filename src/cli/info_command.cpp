@@ -2,11 +2,15 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "cli/cli_texts.h"
+#include "cli/image_bytes.h"
+#include "cli/json_text.h"
 #include "cli/stderr_sink.h"
 #include "platform/rom_file.h"
+#include "randomizer/stored_code.h"
 #include "rom/acceptance.h"
 #include "run/expanded_source.h"
 
@@ -22,10 +26,13 @@ std::string Hex(uint32_t value) {
 }  // namespace
 
 CLI::App* AddInfoCommand(CLI::App& app, InfoArgs& args) {
-  CLI::App* cmd = app.add_subcommand("info",
-                                     "Show what a ROM file is (title, edition, copier header, "
-                                     "size, CRC32) and whether it can be randomized");
+  CLI::App* cmd = app.add_subcommand(
+      "info",
+      "Show what a ROM file is (title, edition, copier header, "
+      "size, CRC32, the code stored in a randomized image) and whether it can be "
+      "randomized");
   cmd->add_option("ROM", args.romPath, "ROM image file")->required();
+  cmd->add_flag("--json", args.json, "Print one JSON object");
   return cmd;
 }
 
@@ -38,6 +45,40 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   }
 
   const RomFacts facts = InspectRom(rom->bytes, rom->size);
+  // An image this program randomized holds its code: the user who lost it gets it back here.
+  const std::span<const uint8_t> image = ImageWithoutHeader(*rom);
+  const std::optional<StoredCode> stored = ReadStoredCode(image);
+  const std::string checksumLine = stored ? ImageChecksumLine(image) : std::string();
+
+  std::string_view refusal;
+  if (!OpensInForm(facts.verdict)) {
+    refusal = VerdictMessage(facts.verdict);
+  } else {
+    // The file passes File > Open; whether a run gets further depends on the expansion, which is
+    // tried here on the bytes in memory (the file is only read).
+    NullMessageSink quiet;
+    if (!ExpandedSource::Prepare(rom->bytes, quiet)) refusal = kOpenOrExpandFailedMessage;
+  }
+
+  if (args.json) {
+    nlohmann::json j{
+        {"title", facts.title},
+        {"game", facts.gameName.empty() ? "not recognised" : facts.gameName},
+        {"copierHeader", facts.copierHeader},
+        {"imageSize", facts.imageSize},
+        {"romSizeByte", facts.romSizeByte},
+        {"crc32", facts.crc32},
+        {"canBeRandomized", refusal.empty()},
+        {"reason", refusal.empty() ? nlohmann::json(nullptr) : nlohmann::json(refusal)},
+        {"code", stored ? nlohmann::json(stored->text) : nlohmann::json(nullptr)},
+        {"codeReproducible", stored && stored->reproducible},
+        {"checksumLine", stored ? nlohmann::json(checksumLine) : nlohmann::json(nullptr)},
+    };
+    SetNameField(j, "file", args.romPath);
+    out << JsonText(j) << '\n';
+    return refusal.empty() ? kExitReady : kExitNoImage;
+  }
+
   out << "File: " << args.romPath << '\n';
   out << "Title: " << facts.title << '\n';
   out << "Game: " << (facts.gameName.empty() ? "not recognised" : facts.gameName) << '\n';
@@ -45,23 +86,17 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   out << "Image size: " << facts.imageSize << " bytes\n";
   out << "ROM-size byte: " << unsigned{facts.romSizeByte} << '\n';
   out << "CRC32: " << Hex(facts.crc32) << '\n';
-
-  const std::string caption(kAppTitle);
-  if (!OpensInForm(facts.verdict)) {
-    out << "Can be randomized: no\n";
-    sink.Show(MessageKind::kInformation, caption, std::string(VerdictMessage(facts.verdict)));
-    return kExitNoImage;
+  if (stored) {
+    out << "Randomization code: " << stored->text
+        << (stored->reproducible ? "" : " (written by another version)") << '\n';
+    out << checksumLine << '\n';
   }
-  // The file passes File > Open; whether a run gets further depends on the expansion, which is
-  // tried here on the bytes in memory (the file is only read).
-  NullMessageSink quiet;
-  if (!ExpandedSource::Prepare(rom->bytes, quiet)) {
-    out << "Can be randomized: no\n";
-    sink.Show(MessageKind::kInformation, caption, std::string(kOpenOrExpandFailedMessage));
-    return kExitNoImage;
-  }
-  out << "Can be randomized: yes\n";
-  return kExitReady;
+  out << "Can be randomized: " << (refusal.empty() ? "yes" : "no") << '\n';
+  if (refusal.empty()) return kExitReady;
+  // The line above is complete on the terminal before the message follows on stderr.
+  out << std::flush;
+  sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(refusal));
+  return kExitNoImage;
 }
 
 }  // namespace quelm::cli

@@ -8,7 +8,9 @@
 #include "cli/cli_texts.h"
 #include "cli/documentation_flags.h"
 #include "cli/info_command.h"
+#include "cli/patch_command.h"
 #include "cli/randomize_command.h"
+#include "cli/verify_command.h"
 #include "platform/product_version.h"
 
 namespace {
@@ -52,6 +54,10 @@ int RunProgram(int argc, char** argv) {
   InfoArgs infoArgs;
   CLI::App* randomize = AddRandomizeCommand(app, randomizeArgs);
   CLI::App* info = AddInfoCommand(app, infoArgs);
+  ApplyPatchArgs applyPatchArgs;
+  CLI::App* applyPatch = AddApplyPatchCommand(app, applyPatchArgs);
+  VerifyArgs verifyArgs;
+  CLI::App* verify = AddVerifyCommand(app, verifyArgs);
 
   try {
     app.parse(argc, argv);
@@ -64,6 +70,8 @@ int RunProgram(int argc, char** argv) {
 
   if (randomize->parsed()) return RunRandomizeCommand(randomizeArgs, std::cout, std::cerr);
   if (info->parsed()) return RunInfoCommand(infoArgs, std::cout, std::cerr);
+  if (applyPatch->parsed()) return RunApplyPatchCommand(applyPatchArgs, std::cout, std::cerr);
+  if (verify->parsed()) return RunVerifyCommand(verifyArgs, std::cout, std::cerr);
   return kExitUsage;
 }
 

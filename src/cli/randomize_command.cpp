@@ -10,10 +10,13 @@
 
 #include "cli/cli_texts.h"
 #include "cli/json_text.h"
+#include "cli/patch_command.h"
+#include "cli/spoiler_json.h"
 #include "cli/stderr_sink.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
+#include "rom/quelm_core.h"
 #include "run/run.h"
 
 namespace quelm::cli {
@@ -80,14 +83,6 @@ bool GatherOptions(const RandomizeArgs& args, RunOptions& options, std::ostream&
   return true;
 }
 
-nlohmann::json SpoilerJson(const SpoilerReport& report) {
-  nlohmann::json sections = nlohmann::json::array();
-  for (const SpoilerSection& s : report.Sections()) {
-    sections.push_back({{"title", s.title}, {"lines", s.lines}});
-  }
-  return sections;
-}
-
 }  // namespace
 
 CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
@@ -130,6 +125,13 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
   cmd->add_option("--spoiler", args.spoilerPath,
                   "Also write a readable report of what the run changed")
       ->type_name("PATH");
+  cmd->add_option("--spoiler-json", args.spoilerJsonPath,
+                  "Also write the report as structured JSON (docs/spoiler.schema.json)")
+      ->type_name("PATH");
+  cmd->add_option("--patch", args.patchPath,
+                  "Also write a BPS patch from the clean image to the randomized one (with no -o, "
+                  "only the patch is written)")
+      ->type_name("OUT.bps");
   AddOptionFlags(*cmd, args.flags);
   return cmd;
 }
@@ -164,7 +166,7 @@ void PrintResult(const RunResult& result, const std::string& target, bool json, 
         {"crc32", result.crc32},
         {"checksumLine", result.checksumLine},
         {"status", RunStatusText(result.status)},
-        {"spoiler", SpoilerJson(result.spoiler)},
+        {"spoiler", SpoilerJson(result)},
     };
     SetNameField(j, "output", target);
     out << JsonText(j) << '\n';
@@ -216,9 +218,29 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
                                          text.size());
     if (!SaveFile(args.spoilerPath, bytes, sink)) return kExitNoImage;
   }
-  if (!SaveFile(target, result.file, sink)) return kExitNoImage;
+  if (!args.spoilerJsonPath.empty()) {
+    if (RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err))
+      return kExitUsage;
+    const std::string text = JsonText(SpoilerJson(result)) + "\n";
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
+    if (!SaveFile(args.spoilerJsonPath, bytes, sink)) return kExitNoImage;
+  }
+  if (!args.patchPath.empty()) {
+    if (RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, err))
+      return kExitUsage;
+    // Source and target without copier header: the patch fits the ROM with or without one.
+    const size_t header = result.file.size() - kExpandedImageSize;
+    const std::span<const uint8_t> clean = std::span<const uint8_t>(rom->bytes).subspan(header);
+    if (!WriteRunPatch(args.patchPath, clean, std::span<const uint8_t>(result.file).subspan(header),
+                       result.code, sink))
+      return kExitNoImage;
+  }
+  // With --patch and no -o, the patch is the output.
+  const bool writeImage = args.patchPath.empty() || !args.output.empty();
+  if (writeImage && !SaveFile(target, result.file, sink)) return kExitNoImage;
 
-  PrintResult(result, target, args.json, out);
+  PrintResult(result, writeImage ? target : args.patchPath, args.json, out);
   return result.status == RunStatus::kError ? kExitStageError : kExitReady;
 }
 

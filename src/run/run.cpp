@@ -10,6 +10,7 @@
 #include "randomizer/code.h"
 #include "randomizer/random_source.h"
 #include "randomizer/seed.h"
+#include "randomizer/stored_code.h"
 #include "rom/acceptance.h"
 #include "rom/lorom.h"
 #include "stages/stage_passes.h"
@@ -18,10 +19,6 @@ namespace quelm {
 namespace {
 
 constexpr std::string_view kAppTitle = "QuelmRandomizer";
-
-// The code text is stored just below this byte, which receives its terminating zero.
-constexpr uint32_t kCodeTextEnd = 0x107FB0;  // SNES 0xA0FFB0
-static_assert(OffsetToLoRom(kCodeTextEnd) == 0xA0FFB0);
 
 // One step of the run: a pass and the box that gates it (none for the patches applied always).
 struct PassStep {
@@ -96,12 +93,6 @@ bool FailRun(QuelmCore& core) {
 bool ReadRandomMode(int randomModeIndex) {
   return randomModeIndex >= 0 && static_cast<size_t>(randomModeIndex) < kRandomModeNames.size() &&
          kRandomModeNames[randomModeIndex] == "Dynamic";
-}
-
-std::string HexLower(uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%x", value);
-  return text;
 }
 
 void WriteRunSection(SpoilerReport& report, const RunResult& result, const RunContext& ctx,
@@ -199,8 +190,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
   // Both checksums include the code text just written.
   result.crc32 = core.Crc32();
   result.checksum16 = core.Checksum16();
-  result.checksumLine =
-      "Checksum: " + HexLower(result.checksum16) + " CRC32: " + HexLower(result.crc32);
+  result.checksumLine = ChecksumLine(result.checksum16, result.crc32);
 
   WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);
   result.spoiler.Append(passReport);
