@@ -1,5 +1,6 @@
 // Writes seed corpora for the fuzz targets from the stand-in generator:
-//   fuzz_make_corpus DIR   ->  DIR/fuzz_decompress, DIR/fuzz_text, DIR/fuzz_objects, DIR/fuzz_run
+//   fuzz_make_corpus DIR   ->  DIR/fuzz_decompress, DIR/fuzz_text, DIR/fuzz_objects, DIR/fuzz_run,
+//                              DIR/fuzz_cli_args
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,8 +8,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "randomizer/code.h"
 #include "rom/lorom.h"
 #include "rom/quelm_core.h"
+#include "run/run.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +70,21 @@ int main(int argc, char** argv) {
   for (const char* t : texts) {
     const std::string s = t;
     Write(root / "fuzz_text", "t" + std::to_string(i++), std::vector<uint8_t>(s.begin(), s.end()));
+  }
+  // Command lines of `randomize`, one argument per line.
+  const std::string code = quelm::BuildCode(0x1e240, 1, 0, quelm::DefaultRunOptions().checks);
+  const std::string commandLines[] = {
+      "--seed\n1a2b3c4d",
+      "--code\n" + code,
+      "--code\n" + code + "-",
+      "--seed\n-0x1f\n--difficulty\nFurious\n--mode\nStatic",
+      "--options\n110011111111111111111\n--no-candles\n--reverse\nalways",
+      "--seed\n 1a\n--stage-order\n--no-boss-speed\n-o\nout.smc\n--json",
+  };
+  i = 0;
+  for (const std::string& line : commandLines) {
+    Write(root / "fuzz_cli_args", "a" + std::to_string(i++),
+          std::vector<uint8_t>(line.begin(), line.end()));
   }
   return 0;
 }

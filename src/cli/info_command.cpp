@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <ostream>
+#include <string>
 
 #include "cli/cli_texts.h"
 #include "cli/stderr_sink.h"
 #include "platform/rom_file.h"
 #include "rom/acceptance.h"
+#include "rom/quelm_core.h"
 #include "run/expanded_source.h"
 
 namespace quelm::cli {
@@ -38,7 +40,23 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   }
 
   const RomFacts facts = InspectRom(rom->bytes, rom->size);
+  const std::string caption(kAppTitle);
   out << "File: " << args.romPath << '\n';
+  // A file of a size no cartridge image has holds no header worth showing: say so first.
+  if (facts.verdict == RomVerdict::kTooSmall || facts.verdict == RomVerdict::kTooLarge) {
+    out << "File size: " << facts.fileSize << " bytes\n";
+    out << "Can be randomized: no\n";
+    std::string text;
+    if (facts.verdict == RomVerdict::kTooSmall) {
+      text = "Too small to be a ROM: " + std::to_string(facts.fileSize) +
+             " bytes, too short to hold a cartridge header.";
+    } else {
+      text = "Too large to be a ROM: " + std::to_string(facts.fileSize) + " bytes, more than the " +
+             std::to_string(kMaxRomFileSize) + " bytes of the largest image this program reads.";
+    }
+    sink.Show(MessageKind::kInformation, caption, text);
+    return kExitNoImage;
+  }
   out << "Title: " << facts.title << '\n';
   out << "Game: " << (facts.gameName.empty() ? "not recognised" : facts.gameName) << '\n';
   out << "Copier header: " << (facts.copierHeader ? "yes (512 bytes)" : "no") << '\n';
@@ -46,7 +64,6 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   out << "ROM-size byte: " << unsigned{facts.romSizeByte} << '\n';
   out << "CRC32: " << Hex(facts.crc32) << '\n';
 
-  const std::string caption(kAppTitle);
   if (!OpensInForm(facts.verdict)) {
     out << "Can be randomized: no\n";
     sink.Show(MessageKind::kInformation, caption, std::string(VerdictMessage(facts.verdict)));
