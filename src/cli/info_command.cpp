@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
 
 #include "cli/cli_texts.h"
 #include "cli/image_bytes.h"
@@ -12,6 +13,7 @@
 #include "platform/rom_file.h"
 #include "randomizer/stored_code.h"
 #include "rom/acceptance.h"
+#include "rom/quelm_core.h"
 #include "run/expanded_source.h"
 
 namespace quelm::cli {
@@ -36,6 +38,16 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoArgs& args) {
   return cmd;
 }
 
+// Why a file of a size no cartridge image has is refused, before anything is read from it.
+static std::string SizeRefusal(const RomFacts& facts) {
+  if (facts.verdict == RomVerdict::kTooSmall) {
+    return "Too small to be a ROM: " + std::to_string(facts.fileSize) +
+           " bytes, too short to hold a cartridge header.";
+  }
+  return "Too large to be a ROM: " + std::to_string(facts.fileSize) + " bytes, more than the " +
+         std::to_string(kMaxRomFileSize) + " bytes of the largest image this program reads.";
+}
+
 int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   StderrSink sink(err);
   const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
@@ -45,13 +57,18 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   }
 
   const RomFacts facts = InspectRom(rom->bytes, rom->size);
+  // A file of a size no cartridge image has holds no header worth showing: say so first.
+  const bool sizeRefused =
+      facts.verdict == RomVerdict::kTooSmall || facts.verdict == RomVerdict::kTooLarge;
   // An image this program randomized holds its code: the user who lost it gets it back here.
   const std::span<const uint8_t> image = ImageWithoutHeader(*rom);
-  const std::optional<StoredCode> stored = ReadStoredCode(image);
+  const std::optional<StoredCode> stored = sizeRefused ? std::nullopt : ReadStoredCode(image);
   const std::string checksumLine = stored ? ImageChecksumLine(image) : std::string();
 
-  std::string_view refusal;
-  if (!OpensInForm(facts.verdict)) {
+  std::string refusal;
+  if (sizeRefused) {
+    refusal = SizeRefusal(facts);
+  } else if (!OpensInForm(facts.verdict)) {
     refusal = VerdictMessage(facts.verdict);
   } else {
     // The file passes File > Open; whether a run gets further depends on the expansion, which is
@@ -62,6 +79,7 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
 
   if (args.json) {
     nlohmann::json j{
+        {"fileSize", facts.fileSize},
         {"title", facts.title},
         {"game", facts.gameName.empty() ? "not recognised" : facts.gameName},
         {"copierHeader", facts.copierHeader},
@@ -80,12 +98,16 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   }
 
   out << "File: " << args.romPath << '\n';
-  out << "Title: " << facts.title << '\n';
-  out << "Game: " << (facts.gameName.empty() ? "not recognised" : facts.gameName) << '\n';
-  out << "Copier header: " << (facts.copierHeader ? "yes (512 bytes)" : "no") << '\n';
-  out << "Image size: " << facts.imageSize << " bytes\n";
-  out << "ROM-size byte: " << unsigned{facts.romSizeByte} << '\n';
-  out << "CRC32: " << Hex(facts.crc32) << '\n';
+  if (sizeRefused) {
+    out << "File size: " << facts.fileSize << " bytes\n";
+  } else {
+    out << "Title: " << facts.title << '\n';
+    out << "Game: " << (facts.gameName.empty() ? "not recognised" : facts.gameName) << '\n';
+    out << "Copier header: " << (facts.copierHeader ? "yes (512 bytes)" : "no") << '\n';
+    out << "Image size: " << facts.imageSize << " bytes\n";
+    out << "ROM-size byte: " << unsigned{facts.romSizeByte} << '\n';
+    out << "CRC32: " << Hex(facts.crc32) << '\n';
+  }
   if (stored) {
     out << "Randomization code: " << stored->text
         << (stored->reproducible ? "" : " (written by another version)") << '\n';
@@ -95,7 +117,7 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   if (refusal.empty()) return kExitReady;
   // The line above is complete on the terminal before the message follows on stderr.
   out << std::flush;
-  sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(refusal));
+  sink.Show(MessageKind::kInformation, std::string(kAppTitle), refusal);
   return kExitNoImage;
 }
 

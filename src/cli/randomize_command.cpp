@@ -11,6 +11,7 @@
 #include "cli/cli_texts.h"
 #include "cli/json_text.h"
 #include "cli/patch_command.h"
+#include "cli/randomize_arguments.h"
 #include "cli/spoiler_json.h"
 #include "cli/stderr_sink.h"
 #include "platform/rom_file.h"
@@ -24,13 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int IndexOf(std::span<const std::string_view> names, const std::string& name) {
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
@@ -38,49 +32,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (ec) return false;
   const fs::path cb = fs::weakly_canonical(b, ec);
   return !ec && ca == cb;
-}
-
-// Builds the run's inputs from the arguments; returns false (after telling why) on a usage error.
-bool GatherOptions(const RandomizeArgs& args, RunOptions& options, std::ostream& err) {
-  options = DefaultRunOptions();
-
-  const bool formArgs = args.seedGiven || !args.difficulty.empty() || !args.mode.empty() ||
-                        !args.optionDigits.empty() || !args.flags.reverse.empty() ||
-                        std::any_of(args.flags.onOff.begin(), args.flags.onOff.end(),
-                                    [](const auto& f) { return f.has_value(); });
-  if (args.codeGiven || !args.code.empty()) {
-    if (formArgs) {  // the code stands for the whole form
-
-      err << "--code already sets seed, difficulty, mode and options; give it alone.\n";
-      return false;
-    }
-    std::optional<ParsedCode> parsed = ParseCode(args.code);
-    if (!parsed) {
-      err << kAppTitle << ": " << kCodeFailed << '\n';
-      return false;
-    }
-    options.seedText = parsed->seedText;
-    options.difficultyIndex = parsed->difficultyIndex;
-    options.randomModeIndex = parsed->randomModeIndex;
-    options.checks = parsed->checks;
-    return true;
-  }
-
-  options.seedText = args.seed;
-  if (!args.difficulty.empty())
-    options.difficultyIndex = IndexOf(kDifficultyNames, args.difficulty);
-  if (!args.mode.empty()) options.randomModeIndex = IndexOf(kRandomModeNames, args.mode);
-  if (!args.optionDigits.empty()) {
-    auto digits = ParseOptionDigits(args.optionDigits);
-    if (!digits) {
-      err << "--options needs exactly " << kSettingCount
-          << " digits, each 0, 1 or 2 (the last field of a code), e.g. 110011111111111111111\n";
-      return false;
-    }
-    options.checks = *digits;
-  }
-  ApplyOptionFlags(args.flags, options.checks);
-  return true;
 }
 
 }  // namespace
@@ -157,6 +108,35 @@ bool RefuseOverwrite(const std::string& path, const std::string& protectedPath, 
   return true;
 }
 
+// What kind of node a path names, when it is one that no file can be saved to: written to, a
+// named pipe waits for a reader (or feeds one), and a socket or block device holds no image.
+// Empty for a regular file, a character device (written in place), a folder (refused when the
+// save tries it) or a path that does not exist yet.
+std::string_view UnsaveableKind(const std::string& path) {
+  std::error_code ec;
+  switch (fs::status(path, ec).type()) {
+    case fs::file_type::fifo:
+      return "a named pipe";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::block:
+      return "a block device";
+    default:
+      return {};
+  }
+}
+
+// Refuses an output path that no file can be saved to; says why. The save refuses such a target
+// too, but only with a file error that does not tell what is wrong with it.
+bool RefuseUnsaveable(const std::string& path, std::string_view what, std::ostream& err) {
+  if (path.empty()) return false;
+  const std::string_view kind = UnsaveableKind(path);
+  if (kind.empty()) return false;
+  err << "Refusing to write the " << what << " to " << path << ": it is " << kind
+      << ", not a file; choose another output path.\n";
+  return true;
+}
+
 void PrintResult(const RunResult& result, const std::string& target, bool json, std::ostream& out) {
   if (json) {
     nlohmann::json j{
@@ -181,18 +161,17 @@ void PrintResult(const RunResult& result, const std::string& target, bool json, 
 
 int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err) {
   RunOptions options;
-  if (!GatherOptions(args, options, err)) return kExitUsage;
-
-  if (!options.seedText.empty() && SeedIndication(options.seedText) == "BAD") {
-    err << "Seed \"" << options.seedText << "\": " << SeedIndication(options.seedText)
-        << " (expected up to 8 hexadecimal digits); the clock gives the seed.\n";
-  }
+  if (!OptionsFromArguments(args, options, err)) return kExitUsage;
   if (RefuseOverwrite(args.output, args.romPath, Overwrite::kImageOverSource, err) ||
-      RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, err)) {
+      RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, err) ||
+      RefuseUnsaveable(args.output, "randomized image", err) ||
+      RefuseUnsaveable(args.spoilerPath, "spoiler report", err)) {
     return kExitUsage;
   }
 
   StderrSink sink(err);
+  if (args.romPath.empty())
+    sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kNoRomPath));
   const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
   RunResult result;
   if (rom) result = RandomizeImage(rom->bytes, options, sink);
@@ -200,14 +179,19 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   if (!args.code.empty())
     sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
   if (!result.produced) {
-    if (args.json)
-      out << JsonText({{"status", RunStatusText(result.status)}, {"output", nullptr}}) << '\n';
+    if (args.json) {
+      out << JsonText({{"status", RunStatusText(result.status)},
+                       {"output", nullptr},
+                       {"messages", sink.Lines()}})
+          << '\n';
+    }
     return kExitNoImage;
   }
 
   const std::string target = args.output.empty() ? result.saveName : args.output;
   if (RefuseOverwrite(target, args.romPath, Overwrite::kImageOverSource, err) ||
-      RefuseOverwrite(args.spoilerPath, target, Overwrite::kReportOverImage, err)) {
+      RefuseOverwrite(args.spoilerPath, target, Overwrite::kReportOverImage, err) ||
+      RefuseUnsaveable(target, "randomized image", err)) {
     return kExitUsage;
   }
 
