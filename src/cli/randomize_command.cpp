@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
+#include <vector>
 
 #include "cli/cli_texts.h"
 #include "cli/json_text.h"
@@ -26,6 +27,12 @@ int IndexOf(std::span<const std::string_view> names, const std::string& name) {
     if (names[i] == name) return static_cast<int>(i);
   }
   return -1;
+}
+
+// A names table as the validators take it, in the table's order.
+template <size_t N>
+std::vector<std::string> NameList(const std::array<std::string_view, N>& names) {
+  return std::vector<std::string>(names.begin(), names.end());
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -68,7 +75,7 @@ bool GatherOptions(const RandomizeArgs& args, RunOptions& options, std::ostream&
     options.difficultyIndex = IndexOf(kDifficultyNames, args.difficulty);
   if (!args.mode.empty()) options.randomModeIndex = IndexOf(kRandomModeNames, args.mode);
   if (!args.optionDigits.empty()) {
-    auto digits = ParseOptionDigits(args.optionDigits);
+    auto digits = ParseStateDigits(args.optionDigits);
     if (!digits) {
       err << "--options needs exactly " << kSettingCount
           << " digits, each 0, 1 or 2 (the last field of a code), e.g. 110011111111111111111\n";
@@ -103,12 +110,14 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
       ->type_name("HEX")
       ->each([&args](const std::string&) { args.seedGiven = true; });
   cmd->add_option("--difficulty", args.difficulty,
-                  "Difficulty applied when randomizing (default Medium)")
-      ->check(CLI::IsMember({"Easy", "Medium", "Hard", "Furious"}))
+                  "Difficulty applied when randomizing (default " +
+                      std::string(kDifficultyNames[kDefaultDifficultyIndex]) + ")")
+      ->check(CLI::IsMember(NameList(kDifficultyNames)))
       ->type_name("NAME");
   cmd->add_option("--mode", args.mode,
-                  "Dynamic: allow in game RNG.  Static: only pre game RNG (default Dynamic)")
-      ->check(CLI::IsMember({"Dynamic", "Static"}))
+                  "Dynamic: allow in game RNG.  Static: only pre game RNG (default " +
+                      std::string(kRandomModeNames[kDefaultRandomModeIndex]) + ")")
+      ->check(CLI::IsMember(NameList(kRandomModeNames)))
       ->type_name("NAME");
   cmd->add_option("--options", args.optionDigits,
                   "All 21 option states at once, as in the last field of a code "
