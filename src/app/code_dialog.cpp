@@ -9,7 +9,7 @@ CodeDialog::CodeDialog(QWidget* parent)
   m_ui->setupUi(this);
   setFixedSize(size());
   connect(m_ui->IDC_ENTER_CODE, &QLineEdit::textChanged, this,
-          [this](const QString& text) { codeText_ = text; });
+          [this](const QString& text) { m_codeText = text; });
   // Start in the box, ready for typing or pasting.
   m_ui->IDC_ENTER_CODE->setFocus();
 }

@@ -5,32 +5,36 @@
 class QAction;
 class QLabel;
 
+namespace quelm::form {
+class FormModel;
+}
+
 namespace quelm::app {
 
-class CQuelmRandomizerView;
+class QuelmRandomizerView;
 
-// The main window: menu, the options form as its only view, and a status bar. Its size is the
-// form's; the user cannot resize it. A ROM file dropped on it is opened like File > Open.
-class CMainFrame : public QMainWindow {
+// The main window: menu, the options form as its only view, and a status bar. A ROM file dropped
+// on it is opened like File > Open.
+class MainFrame : public QMainWindow {
   Q_OBJECT
  public:
-  explicit CMainFrame(QWidget* parent = nullptr);
-  ~CMainFrame() override;
+  explicit MainFrame(form::FormModel& model, QWidget* parent = nullptr);
+  ~MainFrame() override;
 
-  CQuelmRandomizerView* View() const { return view_; }
-  QAction* OpenAction() const { return openAction_; }
-  QAction* SaveAction() const { return saveAction_; }
-  QAction* EnterCodeAction() const { return enterCodeAction_; }
-  QAction* ExitAction() const { return exitAction_; }
-  QAction* AboutAction() const { return aboutAction_; }
+  QuelmRandomizerView* view() const { return m_view; }
+  QAction* openAction() const { return m_openAction; }
+  QAction* saveAction() const { return m_saveAction; }
+  QAction* enterCodeAction() const { return m_enterCodeAction; }
+  QAction* exitAction() const { return m_exitAction; }
+  QAction* aboutAction() const { return m_aboutAction; }
 
   // The message pane of the status bar.
-  void SetStatusText(const QString& text);
-  QString StatusText() const;
+  void setStatusText(const QString& text);
+  QString statusText() const;
   // Save and Enter Code are enabled exactly while a ROM file is accepted.
-  void SetRomCommandsEnabled(bool enabled);
+  void setRomCommandsEnabled(bool enabled);
   // Title: the document's name followed by the application's title.
-  void SetDocumentName(const QString& name);
+  void setDocumentName(const QString& name);
 
  signals:
   void openRequested();
@@ -47,16 +51,16 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void CreateMenus();
-  QAction* AddCommand(QMenu* menu, std::string_view text, int commandId, const char* name);
+  void createMenus();
+  QAction* addCommand(QMenu* menu, std::string_view text, int commandId, const char* name);
 
-  CQuelmRandomizerView* view_ = nullptr;
-  QLabel* statusPane_ = nullptr;
-  QAction* openAction_ = nullptr;
-  QAction* saveAction_ = nullptr;
-  QAction* enterCodeAction_ = nullptr;
-  QAction* exitAction_ = nullptr;
-  QAction* aboutAction_ = nullptr;
+  QuelmRandomizerView* m_view = nullptr;
+  QLabel* m_statusPane = nullptr;
+  QAction* m_openAction = nullptr;
+  QAction* m_saveAction = nullptr;
+  QAction* m_enterCodeAction = nullptr;
+  QAction* m_exitAction = nullptr;
+  QAction* m_aboutAction = nullptr;
 };
 
 }  // namespace quelm::app

@@ -8,19 +8,19 @@
 
 namespace quelm::app {
 
-QString QtDialogs::GetOpenFileName(QWidget* parent, const QStringList& filters) {
+QString QtDialogs::getOpenFileName(QWidget* parent, const QStringList& filters) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
-  if (!lastDirectory_.isEmpty()) dialog.setDirectory(lastDirectory_);
+  if (!m_lastDirectory.isEmpty()) dialog.setDirectory(m_lastDirectory);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().constFirst();
-  lastDirectory_ = QFileInfo(chosen).absolutePath();
+  m_lastDirectory = QFileInfo(chosen).absolutePath();
   return chosen;
 }
 
-QString QtDialogs::GetSaveFileName(QWidget* parent, const QString& proposedName,
+QString QtDialogs::getSaveFileName(QWidget* parent, const QString& proposedName,
                                    const QString& defaultSuffix, const QStringList& filters) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -28,30 +28,30 @@ QString QtDialogs::GetSaveFileName(QWidget* parent, const QString& proposedName,
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(defaultSuffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-  if (!lastDirectory_.isEmpty()) dialog.setDirectory(lastDirectory_);
+  if (!m_lastDirectory.isEmpty()) dialog.setDirectory(m_lastDirectory);
   if (!proposedName.isEmpty()) dialog.selectFile(proposedName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().constFirst();
-  lastDirectory_ = QFileInfo(chosen).absolutePath();
+  m_lastDirectory = QFileInfo(chosen).absolutePath();
   return chosen;
 }
 
-void QtDialogs::ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption,
+void QtDialogs::showMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                             const QString& text) {
   QMessageBox box(icon == MessageIcon::kError ? QMessageBox::Critical : QMessageBox::Information,
                   caption, text, QMessageBox::Ok, parent);
   box.exec();
 }
 
-std::optional<QString> QtDialogs::GetCode(QWidget* parent) {
+std::optional<QString> QtDialogs::getCode(QWidget* parent) {
   // Each command starts with an empty box; the last code is not offered again.
   CodeDialog dialog(parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.CodeText();
+  return dialog.codeText();
 }
 
-void QtDialogs::ShowAbout(QWidget* parent) {
-  CAboutDlg dialog(parent);
+void QtDialogs::showAbout(QWidget* parent) {
+  AboutDialog dialog(parent);
   dialog.exec();
 }
 

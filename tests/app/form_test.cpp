@@ -11,6 +11,7 @@
 #include "app/qt_text.h"
 #include "app_strings.h"
 #include "app_test_support.h"
+#include "form/form_controls.h"
 
 using namespace quelm;
 using namespace quelm::app;
@@ -24,7 +25,7 @@ class FormTest : public QObject {
   void firstStartShowsTheDefaults() {
     AppHarness h;
     for (size_t k = 0; k < kSettingCount; ++k) {
-      QCOMPARE(h.View()->CheckState(k), int(kSettingsTable[k].defaultState));
+      QCOMPARE(h.View()->checkState(k), int(kSettingsTable[k].defaultState));
     }
     // Player speed and gravity unchecked, everything else checked, also the disabled boxes.
     QCOMPARE(h.Get<QCheckBox>("IDC_ARVEK_SPEED")->checkState(), Qt::Unchecked);
@@ -54,11 +55,11 @@ class FormTest : public QObject {
     QVERIFY(code->text().isEmpty());
     QVERIFY(code->isReadOnly());
     QVERIFY(!h.Get<QPushButton>("IDC_RANDOMIZE")->isEnabled());
-    QVERIFY(!h.Frame()->SaveAction()->isEnabled());
-    QVERIFY(!h.Frame()->EnterCodeAction()->isEnabled());
-    QVERIFY(h.Frame()->OpenAction()->isEnabled());
-    QVERIFY(h.Frame()->AboutAction()->isEnabled());
-    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Ready"));
+    QVERIFY(!h.Frame()->saveAction()->isEnabled());
+    QVERIFY(!h.Frame()->enterCodeAction()->isEnabled());
+    QVERIFY(h.Frame()->openAction()->isEnabled());
+    QVERIFY(h.Frame()->aboutAction()->isEnabled());
+    QCOMPARE(h.Frame()->statusText(), QStringLiteral("Ready"));
     QCOMPARE(h.Frame()->windowTitle(), QStringLiteral("Untitled - QuelmRandomizer"));
   }
 
@@ -71,11 +72,11 @@ class FormTest : public QObject {
       QKeySequence keys;
     };
     const Row rows[] = {
-        {h.Frame()->OpenAction(), "&Open...", 57601, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {h.Frame()->SaveAction(), "Save...", 57603, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {h.Frame()->EnterCodeAction(), "Enter Code", 32772, QKeySequence()},
-        {h.Frame()->ExitAction(), "E&xit", 57665, QKeySequence()},
-        {h.Frame()->AboutAction(), "&About QuelmRandomizer...", 57664, QKeySequence()},
+        {h.Frame()->openAction(), "&Open...", 57601, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {h.Frame()->saveAction(), "Save...", 57603, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {h.Frame()->enterCodeAction(), "Enter Code", 32772, QKeySequence()},
+        {h.Frame()->exitAction(), "E&xit", 57665, QKeySequence()},
+        {h.Frame()->aboutAction(), "&About QuelmRandomizer...", 57664, QKeySequence()},
     };
     for (const Row& row : rows) {
       QCOMPARE(row.action->text(), QString::fromLatin1(row.text));
@@ -102,11 +103,9 @@ class FormTest : public QObject {
     }
     int withTip = 0;
     for (QWidget* w : byId) withTip += w->toolTip().isEmpty() ? 0 : 1;
-    QCOMPARE(withTip, int(text::kToolTips.size()));
-    for (const text::ToolTipText& tip : text::kToolTips) {
-      QWidget* w = byId.value(tip.controlId);
-      QVERIFY2(w != nullptr, qPrintable(QString::number(tip.controlId)));
-      QCOMPARE(w->toolTip(), ToQString(tip.text));
+    QCOMPARE(withTip, 25);
+    for (QWidget* w : byId) {
+      QCOMPARE(w->toolTip(), ToQString(form::ToolTipOf(w->property("controlId").toInt())));
     }
     QCOMPARE(
         byId.value(1009)->toolTip(),
@@ -248,17 +247,17 @@ class FormTest : public QObject {
     AppHarness h;
     QCheckBox* reverse = h.Get<QCheckBox>("IDC_LEVEL_REVERSE");
     const size_t entry = kLevelReverse;
-    QCOMPARE(h.View()->CheckState(entry), 1);
+    QCOMPARE(h.View()->checkState(entry), 1);
     const int expected[] = {2, 0, 1, 2};
     for (int state : expected) {
       QTest::keyClick(reverse, Qt::Key_Space);
-      QCOMPARE(h.View()->CheckState(entry), state);
+      QCOMPARE(h.View()->checkState(entry), state);
     }
     // A two-state box only toggles.
     QCheckBox* order = h.Get<QCheckBox>("IDC_LEVEL_ORDER");
     for (int state : {0, 1, 0}) {
       QTest::keyClick(order, Qt::Key_Space);
-      QCOMPARE(h.View()->CheckState(kLevelOrder), state);
+      QCOMPARE(h.View()->checkState(kLevelOrder), state);
     }
   }
 
@@ -270,7 +269,7 @@ class FormTest : public QObject {
     const QRect indicator =
         health->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, health);
     QTest::mouseClick(health, Qt::LeftButton, Qt::NoModifier, indicator.center());
-    QCOMPARE(h.View()->CheckState(kArvekHealth), 0);
+    QCOMPARE(h.View()->checkState(kArvekHealth), 0);
   }
 
   void windowHasTheFormsFixedSize() {
@@ -283,7 +282,10 @@ class FormTest : public QObject {
   void clickInTheCodeBoxCopiesTheWholeCode() {
     AppHarness h;
     const QString code = QStringLiteral("0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111");
-    h.View()->ShowRunResult(code, QStringLiteral("Checksum: 1 CRC32: 2"));
+    QTemporaryDir dir;
+    h.Open(WriteSampleRom(dir, QStringLiteral("game.smc")));
+    h.SetSeed(QStringLiteral("1e240"));
+    h.Randomize();
     QLineEdit* box = h.Get<QLineEdit>("IDC_CODE");
     QClipboard* clipboard = QGuiApplication::clipboard();
 
@@ -300,11 +302,11 @@ class FormTest : public QObject {
   void codeDialogKeepsTheTypedText() {
     CodeDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter Code"));
-    QVERIFY(dialog.CodeText().isEmpty());
+    QVERIFY(dialog.codeText().isEmpty());
     QLineEdit* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_ENTER_CODE"));
     QVERIFY(edit != nullptr);
     QTest::keyClicks(edit, QStringLiteral(" 0.0.2.9-x"));
-    QCOMPARE(dialog.CodeText(), QStringLiteral(" 0.0.2.9-x"));  // unchanged, spaces kept
+    QCOMPARE(dialog.codeText(), QStringLiteral(" 0.0.2.9-x"));  // unchanged, spaces kept
     QPushButton* ok = dialog.findChild<QPushButton*>(QStringLiteral("IDOK"));
     QPushButton* cancel = dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
     QCOMPARE(ok->text(), QStringLiteral("OK"));
@@ -317,10 +319,10 @@ class FormTest : public QObject {
 
   void aboutCommandShowsTheAboutBox() {
     AppHarness h;
-    h.Frame()->AboutAction()->trigger();
+    h.Frame()->aboutAction()->trigger();
     QCOMPARE(h.dialogs.aboutCalls, 1);
 
-    CAboutDlg about;
+    AboutDialog about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About QuelmRandomizer"));
     QCOMPARE(about.findChild<QLabel*>(QStringLiteral("IDC_ABOUT_TEXT"))->text(),
              QStringLiteral("QuelmRandomizer"));

@@ -43,8 +43,8 @@ class RunTest : public QObject {
                  .match(h.Get<QLabel>("IDC_CHECKSUM")->text())
                  .hasMatch(),
              qPrintable(h.Get<QLabel>("IDC_CHECKSUM")->text()));
-    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Ready"));
-    QCOMPARE(h.App().SaveName(), kDefaultCode + QStringLiteral(".smc"));
+    QCOMPARE(h.Frame()->statusText(), QStringLiteral("Ready"));
+    QCOMPARE(h.App().saveName(), kDefaultCode + QStringLiteral(".smc"));
     QCOMPARE(h.Get<QLineEdit>("IDC_SEED")->text(), QStringLiteral("1E240"));  // never written back
 
     const QString saved = dir_.filePath("out.smc");
@@ -86,8 +86,8 @@ class RunTest : public QObject {
     AppHarness h;
     h.Open(rom_);
     // Empty seed field: the clock gives the seed, which only the code records.
-    h.View()->SetCheckState(kLevelReverse, reverse);
-    h.View()->SetCheckState(kEnemySpeed, 0);
+    h.View()->setCheckState(kLevelReverse, reverse);
+    h.View()->setCheckState(kEnemySpeed, 0);
     h.Get<QSlider>("IDC_COMMON_DIFFICULTY")->setValue(2);
     h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->setCurrentIndex(1);
     h.Randomize();
@@ -99,9 +99,9 @@ class RunTest : public QObject {
 
     // Change everything the code covers, then enter it.
     h.SetSeed(QStringLiteral("zz"));
-    h.View()->SetCheckState(kLevelReverse, 0);
-    h.View()->SetCheckState(kEnemySpeed, 1);
-    h.View()->SetCheckState(kRandomBehavior, 0);
+    h.View()->setCheckState(kLevelReverse, 0);
+    h.View()->setCheckState(kEnemySpeed, 1);
+    h.View()->setCheckState(kRandomBehavior, 0);
     h.Get<QSlider>("IDC_COMMON_DIFFICULTY")->setValue(0);
     h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->setCurrentIndex(0);
     h.EnterCode(made.code);
@@ -139,7 +139,7 @@ class RunTest : public QObject {
     h.Open(rom_);
     h.SetSeed(QStringLiteral("1234"));
     h.Randomize();
-    h.View()->SetCheckState(kLevelReverse, 2);
+    h.View()->setCheckState(kLevelReverse, 2);
     const FormSnapshot before = h.Snapshot();
     h.EnterCode(code);
     QCOMPARE(
@@ -168,9 +168,9 @@ class RunTest : public QObject {
     h.Randomize();
     QCOMPARE(h.dialogs.MessageTexts(), QStringList{QStringLiteral("File not found.")});
     QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("Error"));
-    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Busy"));
+    QCOMPARE(h.Frame()->statusText(), QStringLiteral("Busy"));
     QCOMPARE(h.Snapshot().code, before.code);
-    QVERIFY(h.App().RomLoaded());  // a failed run does not change the accepted state
+    QVERIFY(h.App().romLoaded());  // a failed run does not change the accepted state
   }
 
   void runOnASavedImageFailsToExpand() {
@@ -185,7 +185,7 @@ class RunTest : public QObject {
     QCOMPARE(h.dialogs.MessageTexts(),
              QStringList{QStringLiteral("Error opening or expanding ROM")});
     QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("QuelmRandomizer"));
-    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Busy"));
+    QCOMPARE(h.Frame()->statusText(), QStringLiteral("Busy"));
   }
 
   void saveToAnUnwritablePlaceShowsTheFileError() {

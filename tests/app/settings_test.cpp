@@ -24,7 +24,7 @@ class SettingsTest : public QObject {
       QTest::keyClick(h.Get<QSlider>("IDC_COMMON_DIFFICULTY"), Qt::Key_End);
       h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->setCurrentIndex(1);
       h.SetSeed(QStringLiteral("abcd"));
-      h.Frame()->ExitAction()->trigger();  // File > Exit closes the window, which saves
+      h.Frame()->exitAction()->trigger();  // File > Exit closes the window, which saves
       QVERIFY(!h.Frame()->isVisible());
     }
     QStringList expectedNames;
@@ -45,8 +45,8 @@ class SettingsTest : public QObject {
 
     AppHarness next;
     QCOMPARE(next.Get<QCheckBox>("IDC_LEVEL_REVERSE")->checkState(), Qt::PartiallyChecked);
-    QCOMPARE(next.View()->CheckState(kArvekHealth), 0);
-    QCOMPARE(next.View()->CheckState(kArvekSpeed), 1);
+    QCOMPARE(next.View()->checkState(kArvekHealth), 0);
+    QCOMPARE(next.View()->checkState(kArvekSpeed), 1);
     QCOMPARE(next.Get<QLabel>("IDC_DIFFICULTY_LABEL")->text(), QStringLiteral("Furious"));
     QCOMPARE(next.Get<QComboBox>("IDC_COMMON_RANDTYPE")->currentText(), QStringLiteral("Static"));
     QCOMPARE(next.Get<QLineEdit>("IDC_SEED")->text(), QString());
@@ -96,7 +96,7 @@ class SettingsTest : public QObject {
       for (size_t k = 0; k < kSettingCount; ++k) {
         if (ToQString(kSettingsTable[k].name) == control) entry = int(k);
       }
-      QCOMPARE(h.View()->CheckState(size_t(entry)), shown);
+      QCOMPARE(h.View()->checkState(size_t(entry)), shown);
     }
   }
 
