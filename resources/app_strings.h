@@ -26,12 +26,19 @@ constexpr std::string_view kErrorCaption = "Error";  // caption of the file erro
 constexpr std::string_view kRomFilesFilter = "SNES Files (*.smc *.sfc)";
 constexpr std::string_view kAllFilesFilter = "All Files (*)";
 constexpr std::string_view kSaveDefaultSuffix = "smc";
+constexpr std::string_view kPatchFilter = "BPS Patches (*.bps)";
+constexpr std::string_view kPatchDefaultSuffix = "bps";
+constexpr std::string_view kSpoilerTextFilter = "Spoiler Text (*.txt)";
+constexpr std::string_view kSpoilerJsonFilter = "Spoiler JSON (*.json)";
+constexpr std::string_view kSpoilerDefaultSuffix = "txt";
 
 // Menu 128.
 constexpr std::string_view kMenuFile = "&File";
 constexpr std::string_view kMenuOpen = "&Open...";
 constexpr std::string_view kMenuSave = "Save...";
 constexpr std::string_view kMenuEnterCode = "Enter Code";
+constexpr std::string_view kMenuExportPatch = "Export Patch...";
+constexpr std::string_view kMenuSaveSpoiler = "Save Spoiler...";
 constexpr std::string_view kMenuRecentFile = "Recent File";
 constexpr std::string_view kMenuExit = "E&xit";
 constexpr std::string_view kMenuHelp = "&Help";
@@ -41,7 +48,9 @@ constexpr std::string_view kMenuAbout = "&About QuelmRandomizer...";
 constexpr int kCmdFileOpen = 57601;
 constexpr int kCmdFileSave = 57603;
 constexpr int kCmdEnterCode = 32772;
-constexpr int kCmdRecentFile = 57616;
+constexpr int kCmdExportPatch = 32773;
+constexpr int kCmdSaveSpoiler = 32774;
+constexpr int kCmdRecentFile = 57616;  // the first of four entries, 57616..57619
 constexpr int kCmdAppExit = 57665;
 constexpr int kCmdAppAbout = 57664;
 

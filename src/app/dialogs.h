@@ -18,8 +18,10 @@ class Dialogs {
   virtual QString getOpenFileName(QWidget* parent, const QStringList& filters) = 0;
   // The file to save to. `proposedName` is offered as the name, `defaultSuffix` is appended to a
   // name typed without one, and replacing an existing file is confirmed first. Empty: cancelled.
+  // `chosenFilter`, when given, receives the filter the user left selected.
   virtual QString getSaveFileName(QWidget* parent, const QString& proposedName,
-                                  const QString& defaultSuffix, const QStringList& filters) = 0;
+                                  const QString& defaultSuffix, const QStringList& filters,
+                                  QString* chosenFilter = nullptr) = 0;
   // A message box with an OK button.
   virtual void showMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                            const QString& text) = 0;
@@ -33,7 +35,8 @@ class QtDialogs final : public Dialogs {
  public:
   QString getOpenFileName(QWidget* parent, const QStringList& filters) override;
   QString getSaveFileName(QWidget* parent, const QString& proposedName,
-                          const QString& defaultSuffix, const QStringList& filters) override;
+                          const QString& defaultSuffix, const QStringList& filters,
+                          QString* chosenFilter = nullptr) override;
   void showMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                    const QString& text) override;
   std::optional<QString> getCode(QWidget* parent) override;

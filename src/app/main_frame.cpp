@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -45,9 +47,16 @@ MainFrame::MainFrame(form::FormModel& model, QWidget* parent) : QMainWindow(pare
   InitAppResources();
   setWindowIcon(QIcon(QStringLiteral(":/icons/quelm_randomizer.png")));
   setAcceptDrops(true);
-  // The form decides the window's size; the window cannot be resized.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+}
+
+void MainFrame::fitToScreen() {
+  QSize wanted = sizeHint();
+  if (const QScreen* screen = this->screen()) {
+    // Leave room for the window's frame and title bar, which the window manager adds.
+    const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+    wanted = wanted.boundedTo(room).expandedTo(minimumSizeHint());
+  }
+  resize(wanted);
 }
 
 MainFrame::~MainFrame() = default;
@@ -70,10 +79,21 @@ void MainFrame::createMenus() {
   m_enterCodeAction =
       addCommand(file, text::kMenuEnterCode, text::kCmdEnterCode, "ID_FILE_ENTERCODE");
   file->addSeparator();
-  // The recent-file list stays empty: no command of this program adds to it.
-  QAction* recent =
-      addCommand(file, text::kMenuRecentFile, text::kCmdRecentFile, "ID_FILE_MRU_FILE1");
-  recent->setEnabled(false);
+  m_exportPatchAction =
+      addCommand(file, text::kMenuExportPatch, text::kCmdExportPatch, "ID_FILE_EXPORTPATCH");
+  m_saveSpoilerAction =
+      addCommand(file, text::kMenuSaveSpoiler, text::kCmdSaveSpoiler, "ID_FILE_SAVESPOILER");
+  file->addSeparator();
+  m_recentPlaceholder =
+      addCommand(file, text::kMenuRecentFile, text::kCmdRecentFile, "ID_FILE_MRU_FILE");
+  m_recentPlaceholder->setEnabled(false);
+  for (int i = 0; i < int(m_recentFileActions.size()); ++i) {
+    const QByteArray name = "ID_FILE_MRU_FILE" + QByteArray::number(i + 1);
+    m_recentFileActions[i] = addCommand(file, {}, text::kCmdRecentFile + i, name.constData());
+    m_recentFileActions[i]->setVisible(false);
+    connect(m_recentFileActions[i], &QAction::triggered, this,
+            [this, i]() { emit recentFileRequested(i); });
+  }
   file->addSeparator();
   m_exitAction = addCommand(file, text::kMenuExit, text::kCmdAppExit, "ID_APP_EXIT");
 
@@ -83,6 +103,8 @@ void MainFrame::createMenus() {
   connect(m_openAction, &QAction::triggered, this, &MainFrame::openRequested);
   connect(m_saveAction, &QAction::triggered, this, &MainFrame::saveRequested);
   connect(m_enterCodeAction, &QAction::triggered, this, &MainFrame::enterCodeRequested);
+  connect(m_exportPatchAction, &QAction::triggered, this, &MainFrame::exportPatchRequested);
+  connect(m_saveSpoilerAction, &QAction::triggered, this, &MainFrame::saveSpoilerRequested);
   connect(m_exitAction, &QAction::triggered, this, &MainFrame::close);
   connect(m_aboutAction, &QAction::triggered, this, &MainFrame::aboutRequested);
 }
@@ -100,6 +122,24 @@ QString MainFrame::statusText() const {
 void MainFrame::setRomCommandsEnabled(bool enabled) {
   m_saveAction->setEnabled(enabled);
   m_enterCodeAction->setEnabled(enabled);
+}
+
+void MainFrame::setRunCommandsEnabled(bool enabled) {
+  m_exportPatchAction->setEnabled(enabled);
+  m_saveSpoilerAction->setEnabled(enabled);
+}
+
+void MainFrame::setRecentFiles(const QStringList& paths) {
+  m_recentPlaceholder->setVisible(paths.isEmpty());
+  for (int i = 0; i < int(m_recentFileActions.size()); ++i) {
+    QAction* action = m_recentFileActions[i];
+    action->setVisible(i < paths.size());
+    if (i >= paths.size()) continue;
+    // "&1 /path/to/game.smc": the number is the entry's key.
+    QString shown = QDir::toNativeSeparators(paths[i]);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+  }
 }
 
 void MainFrame::setDocumentName(const QString& name) {

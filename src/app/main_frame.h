@@ -1,6 +1,8 @@
 #pragma once
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <array>
 
 class QAction;
 class QLabel;
@@ -14,7 +16,8 @@ namespace quelm::app {
 class QuelmRandomizerView;
 
 // The main window: menu, the options form as its only view, and a status bar. A ROM file dropped
-// on it is opened like File > Open.
+// on it is opened like File > Open. The window can be resized down to what keeps Randomize and the
+// code in view; the option groups scroll when they do not fit.
 class MainFrame : public QMainWindow {
   Q_OBJECT
  public:
@@ -25,6 +28,11 @@ class MainFrame : public QMainWindow {
   QAction* openAction() const { return m_openAction; }
   QAction* saveAction() const { return m_saveAction; }
   QAction* enterCodeAction() const { return m_enterCodeAction; }
+  QAction* exportPatchAction() const { return m_exportPatchAction; }
+  QAction* saveSpoilerAction() const { return m_saveSpoilerAction; }
+  // The four recent-file entries; hidden while unused (a disabled "Recent File" stands in for an
+  // empty list).
+  QAction* recentFileAction(int index) const { return m_recentFileActions[index]; }
   QAction* exitAction() const { return m_exitAction; }
   QAction* aboutAction() const { return m_aboutAction; }
 
@@ -33,13 +41,21 @@ class MainFrame : public QMainWindow {
   QString statusText() const;
   // Save and Enter Code are enabled exactly while a ROM file is accepted.
   void setRomCommandsEnabled(bool enabled);
+  // Export Patch and Save Spoiler are enabled after a run that produced an image.
+  void setRunCommandsEnabled(bool enabled);
+  void setRecentFiles(const QStringList& paths);
   // Title: the document's name followed by the application's title.
   void setDocumentName(const QString& name);
+  // A first size that shows the whole form where the screen allows, else the most of it.
+  void fitToScreen();
 
  signals:
   void openRequested();
   void saveRequested();
   void enterCodeRequested();
+  void exportPatchRequested();
+  void saveSpoilerRequested();
+  void recentFileRequested(int index);
   void aboutRequested();
   void fileDropped(const QString& path);
   // The window is closing: the form's settings are to be saved now.
@@ -59,6 +75,10 @@ class MainFrame : public QMainWindow {
   QAction* m_openAction = nullptr;
   QAction* m_saveAction = nullptr;
   QAction* m_enterCodeAction = nullptr;
+  QAction* m_exportPatchAction = nullptr;
+  QAction* m_saveSpoilerAction = nullptr;
+  QAction* m_recentPlaceholder = nullptr;
+  std::array<QAction*, 4> m_recentFileActions{};
   QAction* m_exitAction = nullptr;
   QAction* m_aboutAction = nullptr;
 };

@@ -1,6 +1,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include "app/about_dialog.h"
 #include "app/code_dialog.h"
@@ -21,7 +22,8 @@ QString QtDialogs::getOpenFileName(QWidget* parent, const QStringList& filters) 
 }
 
 QString QtDialogs::getSaveFileName(QWidget* parent, const QString& proposedName,
-                                   const QString& defaultSuffix, const QStringList& filters) {
+                                   const QString& defaultSuffix, const QStringList& filters,
+                                   QString* chosenFilter) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -30,9 +32,17 @@ QString QtDialogs::getSaveFileName(QWidget* parent, const QString& proposedName,
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   if (!m_lastDirectory.isEmpty()) dialog.setDirectory(m_lastDirectory);
   if (!proposedName.isEmpty()) dialog.selectFile(proposedName);
+  // A filter naming one extension ("Spoiler JSON (*.json)") also gives the suffix of a name typed
+  // without one.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+    static const QRegularExpression oneExtension(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+    const QRegularExpressionMatch match = oneExtension.match(f);
+    if (match.hasMatch()) dialog.setDefaultSuffix(match.captured(1));
+  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().constFirst();
   m_lastDirectory = QFileInfo(chosen).absolutePath();
+  if (chosenFilter != nullptr) *chosenFilter = dialog.selectedNameFilter();
   return chosen;
 }
 

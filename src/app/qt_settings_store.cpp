@@ -37,7 +37,12 @@ std::string QtSettingsStore::ReadText(std::string_view name) const {
 }
 
 void QtSettingsStore::WriteText(std::string_view name, std::string_view value) {
-  m_settings->setValue(Key(name), ToQString(value));
+  // An empty text is no value: the entry leaves the store.
+  if (value.empty()) {
+    m_settings->remove(Key(name));
+  } else {
+    m_settings->setValue(Key(name), ToQString(value));
+  }
 }
 
 void QtSettingsStore::Flush() {

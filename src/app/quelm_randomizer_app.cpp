@@ -45,6 +45,12 @@ void QuelmRandomizerApp::start() {
   connect(m_frame.get(), &MainFrame::enterCodeRequested, this,
           &QuelmRandomizerApp::onEnterCodeTriggered);
   connect(m_frame.get(), &MainFrame::aboutRequested, this, &QuelmRandomizerApp::onAboutTriggered);
+  connect(m_frame.get(), &MainFrame::exportPatchRequested, this,
+          &QuelmRandomizerApp::onExportPatchTriggered);
+  connect(m_frame.get(), &MainFrame::saveSpoilerRequested, this,
+          &QuelmRandomizerApp::onSaveSpoilerTriggered);
+  connect(m_frame.get(), &MainFrame::recentFileRequested, this,
+          &QuelmRandomizerApp::onRecentFileTriggered);
   // A drop is finished before the file is opened, so no message box runs inside the drop.
   connect(m_frame.get(), &MainFrame::fileDropped, this, &QuelmRandomizerApp::openRomFile,
           Qt::QueuedConnection);
@@ -52,6 +58,7 @@ void QuelmRandomizerApp::start() {
     QtSettingsStore settings;
     m_model.SaveSettings(settings);
   });
+  m_frame->fitToScreen();
   m_frame->show();
 }
 
@@ -72,7 +79,15 @@ QString QuelmRandomizerApp::saveName() const {
 void QuelmRandomizerApp::FormChanged(unsigned parts) {
   m_frame->view()->refresh(parts);
   if (parts & form::kPartStatus) m_frame->setStatusText(ToQString(m_model.StatusText()));
-  if (parts & form::kPartCommands) m_frame->setRomCommandsEnabled(m_model.SaveEnabled());
+  if (parts & form::kPartCommands) {
+    m_frame->setRomCommandsEnabled(m_model.SaveEnabled());
+    m_frame->setRunCommandsEnabled(m_model.RunProduced());
+  }
+  if (parts & form::kPartRecentFiles) {
+    QStringList paths;
+    for (const std::string& path : m_model.RecentFiles()) paths << QString::fromStdString(path);
+    m_frame->setRecentFiles(paths);
+  }
   if (parts & form::kPartDocument) {
     m_frame->setDocumentName(m_model.RomLoaded() ? QFileInfo(romPath()).fileName()
                                                  : ToQString(text::kUntitled));
@@ -101,6 +116,33 @@ void QuelmRandomizerApp::onEnterCodeTriggered() {
   const std::optional<QString> typed = m_dialogs.getCode(m_frame.get());
   if (!typed) return;
   m_model.EnterCode(ToStdString(*typed));
+}
+
+void QuelmRandomizerApp::onExportPatchTriggered() {
+  const QString target = m_dialogs.getSaveFileName(
+      m_frame.get(), QString::fromStdString(m_model.PatchName()),
+      ToQString(text::kPatchDefaultSuffix), {ToQString(text::kPatchFilter)});
+  if (target.isEmpty()) return;
+  m_model.ExportPatch(ToStdString(target));
+}
+
+void QuelmRandomizerApp::onSaveSpoilerTriggered() {
+  using Format = form::FormModel::SpoilerFormat;
+  const QString textFilter = ToQString(text::kSpoilerTextFilter);
+  QString chosenFilter;
+  const QString target = m_dialogs.getSaveFileName(
+      m_frame.get(), QString::fromStdString(m_model.SpoilerName(Format::kText)),
+      ToQString(text::kSpoilerDefaultSuffix), {textFilter, ToQString(text::kSpoilerJsonFilter)},
+      &chosenFilter);
+  if (target.isEmpty()) return;
+  // The filter decides the format, whatever the name ends with.
+  m_model.SaveSpoiler(ToStdString(target), chosenFilter == ToQString(text::kSpoilerJsonFilter)
+                                               ? Format::kJson
+                                               : Format::kText);
+}
+
+void QuelmRandomizerApp::onRecentFileTriggered(int index) {
+  m_model.OpenRecentFile(static_cast<size_t>(index));
 }
 
 void QuelmRandomizerApp::onAboutTriggered() {

@@ -42,6 +42,9 @@ class QuelmRandomizerApp : public QObject, private form::FormListener {
   void onOpenTriggered();
   void onSaveTriggered();
   void onEnterCodeTriggered();
+  void onExportPatchTriggered();
+  void onSaveSpoilerTriggered();
+  void onRecentFileTriggered(int index);
   void onAboutTriggered();
 
  private:

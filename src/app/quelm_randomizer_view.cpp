@@ -1,9 +1,15 @@
 #include "app/quelm_randomizer_view.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVariant>
 #include <stdexcept>
 #include <string>
 
+#include "app/code_edit.h"
 #include "app/option_check_box.h"
 #include "app/qt_text.h"
 #include "form/form_controls.h"
@@ -14,16 +20,25 @@ namespace quelm::app {
 
 using form::FormModel;
 
+namespace {
+// The least height of the scrolling groups: about three rows of boxes stay in view.
+constexpr int kScrollMinimumHeight = 90;
+// What the scroll area keeps around its contents beyond its frame.
+constexpr int kScrollSlack = 20;
+}  // namespace
+
 QuelmRandomizerView::QuelmRandomizerView(FormModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_ui(std::make_unique<Ui::OptionsForm>()) {
   m_ui->setupUi(this);
   bindBoxes();
   setTexts();
+  setTabOrder();
 
   QComboBox* combo = m_ui->IDC_COMMON_RANDTYPE;
   for (std::string_view name : kRandomModeNames) combo->addItem(ToQString(name));
   m_ui->IDC_COMMON_DIFFICULTY->setRange(0, kDifficultyCount - 1);
   m_ui->IDC_VERSION->setText(ToQString(FormModel::VersionLabel()));
+  sizeForContents();
 
   connect(m_ui->IDC_RANDOMIZE, &QPushButton::clicked, this,
           &QuelmRandomizerView::onRandomizeClicked);
@@ -55,13 +70,51 @@ void QuelmRandomizerView::bindBoxes() {
 }
 
 void QuelmRandomizerView::setTexts() {
-  for (size_t k = 0; k < kSettingCount; ++k)
+  for (size_t k = 0; k < kSettingCount; ++k) {
     m_boxes[k]->setText(ToQString(kSettingsTable[k].label));
+  }
+  for (const form::FormControl& control : form::kFormControls) {
+    if (control.text.empty()) continue;
+    QWidget* widget = findChild<QWidget*>(ToQString(control.name));
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(ToQString(control.text));
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(ToQString(control.text));
+    if (auto* button = qobject_cast<QPushButton*>(widget)) button->setText(ToQString(control.text));
+  }
   for (QWidget* widget : findChildren<QWidget*>()) {
     const int id = widget->property("controlId").toInt();
     const std::string_view tip = form::ToolTipOf(id);
     if (id != 0 && !tip.empty()) widget->setToolTip(ToQString(tip));
   }
+}
+
+void QuelmRandomizerView::setTabOrder() {
+  QWidget* previous = nullptr;
+  for (int id : form::kTabOrder) {
+    QWidget* widget = nullptr;
+    for (QWidget* candidate : findChildren<QWidget*>()) {
+      if (candidate->property("controlId").toInt() == id) widget = candidate;
+    }
+    if (widget == nullptr)
+      throw std::logic_error("options form lacks control " + std::to_string(id));
+    if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
+}
+
+void QuelmRandomizerView::sizeForContents() {
+  // The whole code shows in its box: a fixed-pitch font, and room for every character of the
+  // longest code (53 characters with the version's four fields).
+  QLineEdit* code = m_ui->IDC_CODE;
+  code->setFont(CodeFont(code->font()));
+  code->setMinimumWidth(WidthForCode(*code));
+  // Eight hexadecimal digits and a little air.
+  QLineEdit* seed = m_ui->IDC_SEED;
+  seed->setMinimumWidth(seed->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
+  // The groups scroll up and down only; their width is always shown whole.
+  QScrollArea* scroll = m_ui->IDC_SCROLL;
+  scroll->setMinimumWidth(m_ui->IDC_SCROLL_CONTENTS->minimumSizeHint().width() +
+                          scroll->verticalScrollBar()->sizeHint().width());
+  scroll->setMinimumHeight(kScrollMinimumHeight);
 }
 
 void QuelmRandomizerView::refresh(unsigned parts) {
@@ -86,6 +139,17 @@ void QuelmRandomizerView::refresh(unsigned parts) {
   }
   if (parts & form::kPartChecksum) m_ui->IDC_CHECKSUM->setText(ToQString(m_model.ChecksumLine()));
   if (parts & form::kPartCommands) m_ui->IDC_RANDOMIZE->setEnabled(m_model.RandomizeEnabled());
+}
+
+QSize QuelmRandomizerView::sizeHint() const {
+  // A scroll area asks for less than its contents; the form asks for all of them, so a screen
+  // that is large enough shows everything without scrolling.
+  QSize hint = QWidget::sizeHint();
+  const int missing = m_ui->IDC_SCROLL_CONTENTS->sizeHint().height() -
+                      m_ui->IDC_SCROLL->sizeHint().height() + 2 * m_ui->IDC_SCROLL->frameWidth() +
+                      kScrollSlack;
+  if (missing > 0) hint.rheight() += missing;
+  return hint;
 }
 
 int QuelmRandomizerView::checkState(size_t setting) const {

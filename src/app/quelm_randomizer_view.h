@@ -27,6 +27,8 @@ class QuelmRandomizerView : public QWidget {
   explicit QuelmRandomizerView(form::FormModel& model, QWidget* parent = nullptr);
   ~QuelmRandomizerView() override;
 
+  QSize sizeHint() const override;
+
   // Shows the parts of the model's state that changed (form::FormPart bits).
   void refresh(unsigned parts);
 
@@ -42,6 +44,8 @@ class QuelmRandomizerView : public QWidget {
  private:
   void bindBoxes();
   void setTexts();
+  void setTabOrder();
+  void sizeForContents();
 
   form::FormModel& m_model;
   std::unique_ptr<Ui::OptionsForm> m_ui;

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "form/form_texts.h"
+#include "form/spoiler_json.h"
+#include "formats/bps.h"
 #include "platform/file_error.h"
 #include "platform/product_version.h"
 #include "randomizer/code.h"
@@ -29,14 +31,27 @@ void FormModel::LoadSettings(const SettingsStore& store) {
   for (size_t k = 0; k < kSettingCount; ++k) {
     SetCheckState(k, store.ReadInt(kSettingsTable[k].name, kSettingsTable[k].defaultState));
   }
-  SetRandomMode(store.ReadInt(kRandTypeSetting, kDefaultRandomModeIndex));
+  const int mode = store.ReadInt(kRandTypeSetting, kDefaultRandomModeIndex);
+  SetRandomMode(mode >= 0 && mode < kRandomModeCount ? mode : kDefaultRandomModeIndex);
   SetDifficulty(store.ReadInt(kDifficultySetting, kDefaultDifficultyIndex));
+  recentFiles_.clear();
+  for (std::string_view name : kRecentFileSettings) {
+    std::string file = store.ReadText(name);
+    if (!file.empty() &&
+        std::find(recentFiles_.begin(), recentFiles_.end(), file) == recentFiles_.end()) {
+      recentFiles_.push_back(std::move(file));
+    }
+  }
+  Notify(kPartRecentFiles);
 }
 
 void FormModel::SaveSettings(SettingsStore& store) const {
   for (size_t k = 0; k < kSettingCount; ++k) store.WriteInt(kSettingsTable[k].name, checks_[k]);
   store.WriteInt(kRandTypeSetting, randomMode_);
   store.WriteInt(kDifficultySetting, difficulty_);
+  for (size_t i = 0; i < kRecentFileCount; ++i) {
+    store.WriteText(kRecentFileSettings[i], i < recentFiles_.size() ? recentFiles_[i] : "");
+  }
   store.Flush();
 }
 
@@ -134,8 +149,61 @@ bool FormModel::OpenBytes(const std::string& name, std::span<const uint8_t> file
   }
   // Only the name is kept; every run reads the file again.
   SetRomLoaded(true);
+  RememberRecentFile(name);
   Notify(kPartDocument);
   return true;
+}
+
+void FormModel::RememberRecentFile(const std::string& name) {
+  recentFiles_.erase(std::remove(recentFiles_.begin(), recentFiles_.end(), name),
+                     recentFiles_.end());
+  recentFiles_.insert(recentFiles_.begin(), name);
+  if (recentFiles_.size() > kRecentFileCount) recentFiles_.resize(kRecentFileCount);
+  Notify(kPartRecentFiles);
+}
+
+bool FormModel::OpenRecentFile(size_t index) {
+  if (index >= recentFiles_.size()) return false;
+  const std::string name = recentFiles_[index];
+  if (OpenFile(name)) return true;
+  recentFiles_.erase(std::remove(recentFiles_.begin(), recentFiles_.end(), name),
+                     recentFiles_.end());
+  Notify(kPartRecentFiles);
+  return false;
+}
+
+bool FormModel::WriteRunOutput(const std::string& target, std::span<const uint8_t> bytes) {
+  return files_.WriteFile(target, bytes, sink_);
+}
+
+bool FormModel::ExportPatch(const std::string& target) {
+  if (!lastRun_) {
+    ShowFileError(sink_, file_error::kInvalidHandle);
+    return false;
+  }
+  const std::vector<uint8_t> patch = EncodeBps(lastRunSource_, lastRun_->file, "");
+  return WriteRunOutput(target, patch);
+}
+
+bool FormModel::SaveSpoiler(const std::string& target, SpoilerFormat format) {
+  if (!lastRun_) {
+    ShowFileError(sink_, file_error::kInvalidHandle);
+    return false;
+  }
+  const std::string text = format == SpoilerFormat::kJson
+                               ? SpoilerJson(lastRun_->spoiler, lastRun_->code)
+                               : lastRun_->spoiler.ToText();
+  return WriteRunOutput(
+      target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+std::string FormModel::PatchName() const {
+  return lastRun_ ? lastRun_->code + ".bps" : std::string();
+}
+
+std::string FormModel::SpoilerName(SpoilerFormat format) const {
+  if (!lastRun_) return {};
+  return lastRun_->code + (format == SpoilerFormat::kJson ? ".json" : ".txt");
 }
 
 RunOptions FormModel::GatherRunOptions() const {

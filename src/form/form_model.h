@@ -18,16 +18,17 @@ namespace quelm::form {
 
 // The parts of the form a change touches; a view refreshes those parts from the model.
 enum FormPart : unsigned {
-  kPartChecks = 1u << 0,      // the 21 option boxes
-  kPartDifficulty = 1u << 1,  // track bar and difficulty label
-  kPartRandomMode = 1u << 2,  // mode combo
-  kPartSeed = 1u << 3,        // seed field and its indication
-  kPartCode = 1u << 4,        // code box
-  kPartChecksum = 1u << 5,    // checksum line
-  kPartStatus = 1u << 6,      // status pane
-  kPartCommands = 1u << 7,    // what is enabled: Randomize, Save, Enter Code, the run's exports
-  kPartDocument = 1u << 8,    // the accepted ROM (its name in the window title)
-  kPartAll = (1u << 9) - 1,
+  kPartChecks = 1u << 0,       // the 21 option boxes
+  kPartDifficulty = 1u << 1,   // track bar and difficulty label
+  kPartRandomMode = 1u << 2,   // mode combo
+  kPartSeed = 1u << 3,         // seed field and its indication
+  kPartCode = 1u << 4,         // code box
+  kPartChecksum = 1u << 5,     // checksum line
+  kPartStatus = 1u << 6,       // status pane
+  kPartCommands = 1u << 7,     // what is enabled: Randomize, Save, Enter Code, the run's exports
+  kPartDocument = 1u << 8,     // the accepted ROM (its name in the window title)
+  kPartRecentFiles = 1u << 9,  // the recent-file list
+  kPartAll = (1u << 10) - 1,
 };
 
 // Told of every change of the model's state, whoever made it (the user through the view, a code,
@@ -43,6 +44,11 @@ class FormListener {
 // view shows this state, forwards the user's edits to the setters and its commands to the flows;
 // it keeps no rule of its own. Files go through the front end's FormFiles, messages through its
 // MessageSink.
+// The saved names of the recent-file entries.
+constexpr size_t kRecentFileCount = 4;
+constexpr std::array<std::string_view, kRecentFileCount> kRecentFileSettings{
+    "RecentFile1", "RecentFile2", "RecentFile3", "RecentFile4"};
+
 class FormModel {
  public:
   FormModel(FormFiles& files, MessageSink& sink, Clock clock = SystemSecondsSinceEpoch);
@@ -51,7 +57,9 @@ class FormModel {
 
   // --- Saved settings (read once when the form is set up, written when it is closed) ---
   // Missing values take the first-start defaults; a stored value is taken as its control takes
-  // it (see the setters).
+  // it (see the setters), except a random mode outside the list, which loads as "Dynamic" (a run
+  // with no mode selected would build a code that Enter Code refuses). The recent-file list is
+  // kept with the settings.
   void LoadSettings(const SettingsStore& store);
   void SaveSettings(SettingsStore& store) const;
 
@@ -126,6 +134,22 @@ class FormModel {
   // the form, a run follows, then "Code OK". Returns whether the code was accepted.
   bool EnterCode(std::string_view text);
 
+  // The ROMs accepted last, most recent first (at most kRecentFileCount).
+  const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
+  // Opens entry `index` like File > Open; an entry whose file is gone or refused now is shown
+  // the usual message and leaves the list.
+  bool OpenRecentFile(size_t index);
+
+  // After a run that produced an image: File > Export Patch (a BPS patch from the ROM file the
+  // run read to the file Save writes) and File > Save Spoiler (the run's report as text or
+  // JSON), both written atomically. Without such a run the file error "Invalid handle." is shown.
+  bool ExportPatch(const std::string& target);
+  enum class SpoilerFormat { kText, kJson };
+  bool SaveSpoiler(const std::string& target, SpoilerFormat format);
+  // The names the dialogs propose: the last run's code followed by ".bps", ".txt" or ".json".
+  std::string PatchName() const;
+  std::string SpoilerName(SpoilerFormat format) const;
+
   // The last run's result (its file, code, spoiler), when it produced one.
   const RunResult* LastRun() const { return lastRun_ ? &*lastRun_ : nullptr; }
   // The bytes of the ROM file the last run read (copier header included, if the file had one).
@@ -136,6 +160,8 @@ class FormModel {
   void SetRomLoaded(bool loaded);
   void ShowMessage(std::string_view text);
   void ClearRun();
+  void RememberRecentFile(const std::string& name);
+  bool WriteRunOutput(const std::string& target, std::span<const uint8_t> bytes);
 
   FormFiles& files_;
   MessageSink& sink_;
@@ -153,6 +179,7 @@ class FormModel {
   std::string romName_;
   bool romLoaded_ = false;
   std::string saveName_;
+  std::vector<std::string> recentFiles_;
   std::optional<RunResult> lastRun_;
   std::vector<uint8_t> lastRunSource_;
 };

@@ -24,7 +24,8 @@ QString ScriptedDialogs::getOpenFileName(QWidget*, const QStringList& filters) {
 }
 
 QString ScriptedDialogs::getSaveFileName(QWidget*, const QString& proposedName,
-                                         const QString& defaultSuffix, const QStringList& filters) {
+                                         const QString& defaultSuffix, const QStringList& filters,
+                                         QString* chosenFilter) {
   ++saveCalls;
   saveProposedName = proposedName;
   saveDefaultSuffix = defaultSuffix;
@@ -35,6 +36,12 @@ QString ScriptedDialogs::getSaveFileName(QWidget*, const QString& proposedName,
   }
   QString reply = saveReplies.front();
   saveReplies.pop_front();
+  int filter = 0;
+  if (!saveFilterReplies.empty()) {
+    filter = saveFilterReplies.front();
+    saveFilterReplies.pop_front();
+  }
+  if (chosenFilter != nullptr) *chosenFilter = filters.value(filter);
   return reply;
 }
 

@@ -37,6 +37,7 @@ class ScriptedDialogs final : public Dialogs {
 
   std::deque<QString> openReplies;                 // empty string: cancelled
   std::deque<QString> saveReplies;                 // empty string: cancelled
+  std::deque<int> saveFilterReplies;               // index of the filter left chosen (default 0)
   std::deque<std::optional<QString>> codeReplies;  // nullopt: cancelled
   std::vector<Message> messages;
   QStringList openFilters, saveFilters;
@@ -45,7 +46,8 @@ class ScriptedDialogs final : public Dialogs {
 
   QString getOpenFileName(QWidget* parent, const QStringList& filters) override;
   QString getSaveFileName(QWidget* parent, const QString& proposedName,
-                          const QString& defaultSuffix, const QStringList& filters) override;
+                          const QString& defaultSuffix, const QStringList& filters,
+                          QString* chosenFilter = nullptr) override;
   void showMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                    const QString& text) override;
   std::optional<QString> getCode(QWidget* parent) override;

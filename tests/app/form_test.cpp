@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -19,6 +21,9 @@ using namespace quelm::app::test;
 
 class FormTest : public QObject {
   Q_OBJECT
+ private:
+  QTemporaryDir m_dir;
+
  private slots:
   void init() { ClearSavedSettings(); }
 
@@ -159,42 +164,33 @@ class FormTest : public QObject {
     QCOMPARE(h.Get<QLabel>("IDC_STATIC_SEED")->text(), QStringLiteral("Seed (8 digit hex)"));
   }
 
-  void tabOrderFollowsTheForm() {
+  void tabVisitsTheControlsInReadingOrder() {
     AppHarness h;
-    const QStringList expected = {"IDC_ARVEK_WHIPDAMAGE",
-                                  "IDC_ARVEK_HEALTH",
-                                  "IDC_ARVEK_ACCELERATION",
-                                  "IDC_ARVEK_SPEED",
-                                  "IDC_LEVEL_ORDER",
-                                  "IDC_RANDOMIZE",
-                                  "IDC_CODE",
-                                  "IDC_SEED",
-                                  "IDC_ENEMY_HEALTH",
-                                  "IDC_ENEMY_DAMAGE",
-                                  "IDC_ENEMY_SPEED",
-                                  "IDC_COMMON_RANDOMBEHAVIOR",
-                                  "IDC_ENEMY_BEHAVIOR",
-                                  "IDC_BOSS_HEALTH",
-                                  "IDC_BOSS_DAMAGE",
-                                  "IDC_BOSS_SPEED",
-                                  "IDC_BOSS_BEHAVIOR",
-                                  "IDC_COMMON_DIFFICULTY",
-                                  "IDC_LEVEL_CANDLE",
-                                  "IDC_COMMON_RANDTYPE",
-                                  "IDC_LEVEL_REVERSE",
-                                  "IDC_ARVEK_ITEMDAMAGE",
-                                  "IDC_ARVEK_WHIPLENGTH",
-                                  "IDC_LEVEL_CRUSHERS",
-                                  "IDC_LEVEL_ITEMGFX",
-                                  "IDC_ENEMY_ID"};
-    QStringList chain;
-    QWidget* w = h.Get<QWidget>("IDC_ARVEK_WHIPDAMAGE");
-    for (int guard = 0; guard < 200 && chain.size() < expected.size();
-         ++guard, w = w->nextInFocusChain()) {
-      if ((w->focusPolicy() & Qt::TabFocus) && expected.contains(w->objectName()))
-        chain << w->objectName();
+    h.Open(WriteSampleRom(m_dir, QStringLiteral("game.smc")));  // Randomize takes focus too
+    h.Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.Frame()));
+    // Group by group, top to bottom and left to right, as the form model orders them for every
+    // view; disabled boxes are passed over.
+    QStringList expected;
+    for (int id : form::kTabOrder) {
+      for (QWidget* w : h.View()->findChildren<QWidget*>()) {
+        if (w->property("controlId").toInt() == id && w->isEnabled()) expected << w->objectName();
+      }
     }
-    QCOMPARE(chain, expected);
+    QCOMPARE(expected.first(), QStringLiteral("IDC_COMMON_RANDOMBEHAVIOR"));
+    QCOMPARE(expected.mid(1, 3),
+             QStringList({QStringLiteral("IDC_COMMON_RANDTYPE"),
+                          QStringLiteral("IDC_COMMON_DIFFICULTY"), QStringLiteral("IDC_SEED")}));
+    QCOMPARE(expected.last(), QStringLiteral("IDC_CODE"));
+    h.Get<QWidget>("IDC_COMMON_RANDOMBEHAVIOR")->setFocus();
+    QStringList visited;
+    for (int step = 0; step < expected.size(); ++step) {
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY(focus != nullptr);
+      visited << focus->objectName();
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(visited, expected);
   }
 
   void difficultyLabelFollowsTheTrackBar() {
@@ -272,11 +268,59 @@ class FormTest : public QObject {
     QCOMPARE(h.View()->checkState(kArvekHealth), 0);
   }
 
-  void windowHasTheFormsFixedSize() {
+  void minimumSizeFitsSmallScaledScreens_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1366x768 at 150 %") << QSize(1366, 768) << 1.5;
+    QTest::newRow("1920x1080 at 200 %") << QSize(1920, 1080) << 2.0;
+  }
+  void minimumSizeFitsSmallScaledScreens() {
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
     AppHarness h;
-    QCOMPARE(h.View()->size(), QSize(264, 510));
-    QCOMPARE(h.Frame()->minimumSize(), h.Frame()->maximumSize());
-    QVERIFY(h.Frame()->height() > h.View()->height());  // menu and status bar around the form
+    // Room left for a task bar and the window's title bar and frame.
+    const QSize room = (QSizeF(screen - QSize(16, 48 + 40)) / scale).toSize();
+    const QSize least = h.Frame()->minimumSizeHint();
+    QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                            .arg(least.width())
+                            .arg(least.height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    // Shrunk that far, Randomize and the whole code box are still in view.
+    h.Frame()->resize(least);
+    QCoreApplication::processEvents();
+    const QRect window = h.Frame()->rect();
+    for (const char* name : {"IDC_RANDOMIZE", "IDC_CODE", "IDC_CHECKSUM"}) {
+      QWidget* w = h.Get<QWidget>(name);
+      QVERIFY2(w->isVisible(), name);
+      const QRect at(w->mapTo(h.Frame(), QPoint(0, 0)), w->size());
+      QVERIFY2(window.contains(at), name);
+    }
+    // Where the screen is large enough the whole form shows without scrolling.
+    h.Frame()->resize(h.Frame()->sizeHint());
+    QCoreApplication::processEvents();
+    QVERIFY(!h.Get<QScrollArea>("IDC_SCROLL")->verticalScrollBar()->isVisible());
+  }
+
+  void everythingIsReadable() {
+    AppHarness h;
+    h.Frame()->resize(h.Frame()->sizeHint());
+    QCoreApplication::processEvents();
+    // The longest code shows whole in the code box and in the Enter Code field.
+    const QString code = QStringLiteral("0.0.2.9-ffffffff-Furious-Dynamic-222222222222222222222");
+    CodeDialog dialog;
+    for (QLineEdit* edit :
+         {h.Get<QLineEdit>("IDC_CODE"), dialog.findChild<QLineEdit*>("IDC_ENTER_CODE")}) {
+      QVERIFY(edit != nullptr);
+      QVERIFY2(edit->fontMetrics().horizontalAdvance(code) < edit->minimumWidth() - 8,
+               qPrintable(edit->objectName()));
+    }
+    // "Random Function" keeps its whole text clear of the mode combo.
+    QWidget* box = h.Get<QWidget>("IDC_COMMON_RANDOMBEHAVIOR");
+    QWidget* combo = h.Get<QWidget>("IDC_COMMON_RANDTYPE");
+    QVERIFY(box->width() >= box->sizeHint().width());
+    QVERIFY(!box->geometry().intersects(combo->geometry()));
   }
 
   void clickInTheCodeBoxCopiesTheWholeCode() {

@@ -1,9 +1,14 @@
 // The randomization run from the form, saving its image, and Enter Code reproducing a run.
 #include <QAction>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <span>
 
 #include "app_test_support.h"
+#include "formats/bps.h"
 
 using namespace quelm;
 using namespace quelm::app;
@@ -186,6 +191,66 @@ class RunTest : public QObject {
              QStringList{QStringLiteral("Error opening or expanding ROM")});
     QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("QuelmRandomizer"));
     QCOMPARE(h.Frame()->statusText(), QStringLiteral("Busy"));
+  }
+
+  void exportPatchAndSaveSpoilerFollowASuccessfulRun() {
+    AppHarness h;
+    h.Open(rom_);
+    QVERIFY(!h.Frame()->exportPatchAction()->isEnabled());
+    QVERIFY(!h.Frame()->saveSpoilerAction()->isEnabled());
+    h.SetSeed(QStringLiteral("1E240"));
+    h.Randomize();
+    QVERIFY(h.Frame()->exportPatchAction()->isEnabled());
+    QVERIFY(h.Frame()->saveSpoilerAction()->isEnabled());
+    h.Save(dir_.filePath("saved.smc"));
+
+    h.dialogs.saveReplies.push_back(dir_.filePath("run.bps"));
+    h.Frame()->exportPatchAction()->trigger();
+    QCOMPARE(h.dialogs.saveProposedName, kDefaultCode + QStringLiteral(".bps"));
+    QCOMPARE(h.dialogs.saveDefaultSuffix, QStringLiteral("bps"));
+    const QByteArray source = ReadFileBytes(rom_);
+    const QByteArray patch = ReadFileBytes(dir_.filePath("run.bps"));
+    std::vector<uint8_t> patched;
+    QCOMPARE(
+        int(ApplyBps(
+            std::span(reinterpret_cast<const uint8_t*>(source.constData()), size_t(source.size())),
+            std::span(reinterpret_cast<const uint8_t*>(patch.constData()), size_t(patch.size())),
+            patched)),
+        int(BpsError::kNone));
+    const QByteArray saved = ReadFileBytes(dir_.filePath("saved.smc"));
+    QVERIFY(QByteArray(reinterpret_cast<const char*>(patched.data()), qsizetype(patched.size())) ==
+            saved);
+
+    // The chosen filter decides the format.
+    h.dialogs.saveReplies.push_back(dir_.filePath("run.txt"));
+    h.dialogs.saveFilterReplies.push_back(0);
+    h.Frame()->saveSpoilerAction()->trigger();
+    QCOMPARE(h.dialogs.saveFilters, QStringList({QStringLiteral("Spoiler Text (*.txt)"),
+                                                 QStringLiteral("Spoiler JSON (*.json)")}));
+    QCOMPARE(h.dialogs.saveProposedName, kDefaultCode + QStringLiteral(".txt"));
+    h.dialogs.saveReplies.push_back(dir_.filePath("run.json"));
+    h.dialogs.saveFilterReplies.push_back(1);
+    h.Frame()->saveSpoilerAction()->trigger();
+    QVERIFY(h.dialogs.messages.empty());
+    const QByteArray text = ReadFileBytes(dir_.filePath("run.txt"));
+    QVERIFY(text.startsWith("Run\n  Seed: 0001e240\n"));
+    QJsonParseError error;
+    const QJsonDocument json =
+        QJsonDocument::fromJson(ReadFileBytes(dir_.filePath("run.json")), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(json.object().value(QStringLiteral("code")).toString(), kDefaultCode);
+    QCOMPARE(json.object()
+                 .value(QStringLiteral("sections"))
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value(QStringLiteral("title"))
+                 .toString(),
+             QStringLiteral("Run"));
+
+    // A new Open releases the run and its exports.
+    h.Open(rom_);
+    QVERIFY(!h.Frame()->exportPatchAction()->isEnabled());
   }
 
   void saveToAnUnwritablePlaceShowsTheFileError() {

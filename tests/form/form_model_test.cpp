@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "form/form_controls.h"
 #include "form/form_texts.h"
 #include "form_fakes.h"
+#include "formats/bps.h"
 #include "randomizer/code.h"
 #include "sample_rom/sample_rom.h"
 
@@ -201,7 +203,8 @@ TEST_F(FormModelTest, SettingsRoundTrip) {
   MemoryStore store;
   model_.SaveSettings(store);
   EXPECT_EQ(store.ints.size(), kSettingCount + 2);  // the seed and the code are not saved
-  EXPECT_TRUE(store.texts.empty());
+  EXPECT_EQ(store.texts.size(), kRecentFileCount);  // the recent-file entries, all empty
+  for (const auto& [name, text] : store.texts) EXPECT_EQ(text, "") << name;
   EXPECT_EQ(store.ints["IDC_LEVEL_REVERSE"], 2);
   EXPECT_EQ(store.ints["IDC_ARVEK_HEALTH"], 0);
   EXPECT_EQ(store.ints["IDC_ARVEK_SPEED"], 1);
@@ -231,7 +234,7 @@ TEST_F(FormModelTest, StoredValuesAreTakenAsTheControlsTakeThem) {
     int mode;
   } cases[] = {
       {"IDC_COMMON_DIFFICULTY", 7, -1, 3, 0}, {"IDC_COMMON_DIFFICULTY", -2, -1, 0, 0},
-      {"IDC_COMMON_RANDTYPE", 5, -1, 1, -1},  {"IDC_COMMON_RANDTYPE", -1, -1, 1, -1},
+      {"IDC_COMMON_RANDTYPE", 5, -1, 1, 0},   {"IDC_COMMON_RANDTYPE", -1, -1, 1, 0},
       {"IDC_COMMON_RANDTYPE", 1, -1, 1, 1},   {"IDC_LEVEL_ORDER", 2, 1, 1, 0},
       {"IDC_LEVEL_REVERSE", 5, 2, 1, 0},      {"IDC_ARVEK_ACCELERATION", 1, 1, 1, 0},
   };
@@ -398,6 +401,100 @@ TEST_F(FormModelTest, RefusedCodeChangesNothing) {
     EXPECT_EQ(after.difficultyIndex, before.difficultyIndex);
     EXPECT_EQ(after.randomModeIndex, before.randomModeIndex);
     EXPECT_EQ(model_.CodeText(), code);
+  }
+}
+
+TEST_F(FormModelTest, ABadStoredModeLoadsAsDynamicAndItsCodeReproduces) {
+  MemoryStore store;
+  store.ints["IDC_COMMON_RANDTYPE"] = 7;
+  model_.LoadSettings(store);
+  EXPECT_EQ(model_.RandomMode(), 0);
+  ASSERT_TRUE(Open("game.smc"));
+  model_.Randomize();
+  const std::string code = model_.CodeText();
+  EXPECT_NE(code.find("-Dynamic-"), std::string::npos) << code;
+  sink_.shown.clear();
+  EXPECT_TRUE(model_.EnterCode(code));
+  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"Code OK"});
+}
+
+TEST_F(FormModelTest, RecentFilesListTheLastAcceptedRomsAndSurviveARestart) {
+  for (const char* name : {"a.smc", "b.smc", "c.smc", "d.smc", "e.smc"}) {
+    files_.files[name] = files_.files["game.smc"];
+  }
+  sample::SampleRomOptions japanese;
+  japanese.title = "TORVENNA KAIROS";
+  files_.files["jp.smc"] = sample::BuildSampleRom(japanese);
+  for (const char* name : {"a.smc", "b.smc", "jp.smc", "c.smc", "b.smc", "d.smc", "e.smc"}) {
+    Open(name);
+  }
+  // Most recent first, each once, four at most; a refused file is not listed.
+  const std::vector<std::string> expected{"e.smc", "d.smc", "b.smc", "c.smc"};
+  EXPECT_EQ(model_.RecentFiles(), expected);
+  EXPECT_NE(listener_.All() & kPartRecentFiles, 0u);
+
+  MemoryStore store;
+  model_.SaveSettings(store);
+  EXPECT_EQ(store.texts["RecentFile1"], "e.smc");
+  EXPECT_EQ(store.texts["RecentFile4"], "c.smc");
+  FormModel next(files_, sink_);
+  next.LoadSettings(store);
+  EXPECT_EQ(next.RecentFiles(), expected);
+
+  // A click opens the entry (and moves it to the top); a file gone since shows the usual
+  // refusal and leaves the list.
+  sink_.shown.clear();
+  EXPECT_TRUE(next.OpenRecentFile(2));
+  EXPECT_TRUE(next.RomLoaded());
+  EXPECT_EQ(next.RomName(), "b.smc");
+  EXPECT_EQ(next.RecentFiles().front(), "b.smc");
+  files_.files.erase("d.smc");
+  EXPECT_FALSE(next.OpenRecentFile(2));
+  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"File not found."});
+  EXPECT_FALSE(next.RomLoaded());
+  EXPECT_EQ(next.RecentFiles(), (std::vector<std::string>{"b.smc", "e.smc", "c.smc"}));
+  EXPECT_FALSE(next.OpenRecentFile(7));
+}
+
+TEST_F(FormModelTest, ExportPatchAndSaveSpoilerFollowASuccessfulRun) {
+  sample::SampleRomOptions headered;
+  headered.copierHeader = true;
+  files_.files["headered.smc"] = sample::BuildSampleRom(headered);
+  for (const char* rom : {"game.smc", "headered.smc"}) {
+    SCOPED_TRACE(rom);
+    ASSERT_TRUE(Open(rom));
+    EXPECT_FALSE(model_.RunProduced());
+    sink_.shown.clear();
+    EXPECT_FALSE(model_.ExportPatch("early.bps"));
+    EXPECT_FALSE(model_.SaveSpoiler("early.txt", FormModel::SpoilerFormat::kText));
+    EXPECT_EQ(sink_.Texts(), (std::vector<std::string>{"Invalid handle.", "Invalid handle."}));
+    EXPECT_EQ(files_.files.count("early.bps") + files_.files.count("early.txt"), 0u);
+
+    model_.SetSeedText("1e240");
+    model_.Randomize();
+    ASSERT_TRUE(model_.RunProduced());
+    EXPECT_EQ(model_.PatchName(), model_.CodeText() + ".bps");
+    EXPECT_EQ(model_.SpoilerName(FormModel::SpoilerFormat::kJson), model_.CodeText() + ".json");
+    ASSERT_TRUE(model_.Save("saved.smc"));
+    ASSERT_TRUE(model_.ExportPatch("run.bps"));
+    std::vector<uint8_t> patched;
+    ASSERT_EQ(ApplyBps(files_.files[rom], files_.files["run.bps"], patched), BpsError::kNone);
+    EXPECT_EQ(patched, files_.files["saved.smc"]);
+
+    ASSERT_TRUE(model_.SaveSpoiler("run.txt", FormModel::SpoilerFormat::kText));
+    const std::string text(files_.files["run.txt"].begin(), files_.files["run.txt"].end());
+    EXPECT_EQ(text, model_.LastRun()->spoiler.ToText());
+    ASSERT_TRUE(model_.SaveSpoiler("run.json", FormModel::SpoilerFormat::kJson));
+    const nlohmann::json json = nlohmann::json::parse(files_.files["run.json"]);
+    EXPECT_EQ(json["code"], model_.CodeText());
+    const auto& sections = model_.LastRun()->spoiler.Sections();
+    ASSERT_EQ(json["sections"].size(), sections.size());
+    EXPECT_EQ(json["sections"][0]["title"], sections[0].title);
+    EXPECT_EQ(json["sections"][0]["lines"][1], sections[0].lines[1]);
+    const auto& records = model_.LastRun()->spoiler.Records();
+    ASSERT_EQ(json["records"].size(), records.size());
+    EXPECT_EQ(json["records"][0]["kind"], "run");
+    EXPECT_EQ(json["records"][0]["seed"], 0x1e240);
   }
 }
 
