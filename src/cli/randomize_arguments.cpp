@@ -63,7 +63,7 @@ bool OptionsFromArguments(const RandomizeArgs& args, RunOptions& options, std::o
     options.difficultyIndex = IndexOf(kDifficultyNames, args.difficulty);
   if (!args.mode.empty()) options.randomModeIndex = IndexOf(kRandomModeNames, args.mode);
   if (!args.optionDigits.empty()) {
-    auto digits = ParseOptionDigits(args.optionDigits);
+    auto digits = ParseStateDigits(args.optionDigits);
     if (!digits) {
       err << "--options needs exactly " << kSettingCount
           << " digits, each 0, 1 or 2 (the last field of a code), e.g. 110011111111111111111\n";

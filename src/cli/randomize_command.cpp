@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
+#include <vector>
 
 #include "cli/cli_texts.h"
 #include "cli/json_text.h"
@@ -24,6 +25,12 @@ namespace quelm::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A names table as the validators take it, in the table's order.
+template <size_t N>
+std::vector<std::string> NameList(const std::array<std::string_view, N>& names) {
+  return std::vector<std::string>(names.begin(), names.end());
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -49,12 +56,14 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
       ->type_name("HEX")
       ->each([&args](const std::string&) { args.seedGiven = true; });
   cmd->add_option("--difficulty", args.difficulty,
-                  "Difficulty applied when randomizing (default Medium)")
-      ->check(CLI::IsMember({"Easy", "Medium", "Hard", "Furious"}))
+                  "Difficulty applied when randomizing (default " +
+                      std::string(kDifficultyNames[kDefaultDifficultyIndex]) + ")")
+      ->check(CLI::IsMember(NameList(kDifficultyNames)))
       ->type_name("NAME");
   cmd->add_option("--mode", args.mode,
-                  "Dynamic: allow in game RNG.  Static: only pre game RNG (default Dynamic)")
-      ->check(CLI::IsMember({"Dynamic", "Static"}))
+                  "Dynamic: allow in game RNG.  Static: only pre game RNG (default " +
+                      std::string(kRandomModeNames[kDefaultRandomModeIndex]) + ")")
+      ->check(CLI::IsMember(NameList(kRandomModeNames)))
       ->type_name("NAME");
   cmd->add_option("--options", args.optionDigits,
                   "All 21 option states at once, as in the last field of a code "

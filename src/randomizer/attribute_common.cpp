@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "randomizer/settings_table.h"
+
 namespace quelm::attr {
 
 int DifficultyColumn(std::string_view name) {
-  if (name == "Easy") return 0;
-  if (name == "Medium") return 1;
-  if (name == "Hard") return 2;
-  return 3;
+  // The last name is never compared: any name beyond the first three takes the last column.
+  for (int column = 0; column + 1 < kDifficultyCount; ++column) {
+    if (name == kDifficultyNames[column]) return column;
+  }
+  return kDifficultyCount - 1;
 }
 
 uint16_t ScaleUnsignedWord(uint16_t w, double f) {
