@@ -315,8 +315,7 @@ class Page {
         $('result-code').setSelectionRange(0, 0);
         $('copy-code').disabled = false;
         $('result-checksum').textContent = result.checksumLine;
-        this.offer('download-rom', new Blob([result.file], { type: 'application/octet-stream' }),
-                   result.saveName);
+        this.offer('download-rom', result.file, result.saveName);
         this.offer('download-spoiler', new Blob([result.spoilerText], { type: 'text/plain' }),
                    `${result.code}-spoiler.txt`);
       }

@@ -58,12 +58,13 @@ test('a code reproduces its run, as the command line does with --code', () => {
   const source = prepare(bytesOf(file));
   try {
     const first = source.run({ ...optionSets[3], checks: checksOf(optionSets[3].digits) });
+    const firstFile = Buffer.from(first.file);  // the view holds until the next run only
     const parsed = engine.parseCode(first.code);
     assert.ok(parsed);
     const again = source.run(parsed);
     const native = nativeRun(file, ['--code', first.code]);
     assert.equal(again.code, first.code);
-    assert.ok(Buffer.from(again.file).equals(Buffer.from(first.file)));
+    assert.ok(Buffer.from(again.file).equals(firstFile));
     assert.ok(Buffer.from(again.file).equals(native.file));
   } finally {
     source.delete();
