@@ -180,6 +180,24 @@ describe('the page in Chromium', () => {
     await page.close();
   });
 
+  test('a file dropped anywhere on the page is opened', async () => {
+    const page = await openPage();
+    const bytes = fs.readFileSync(standIn(7)).toString('base64');
+    const dropped = await page.evaluateHandle((data) => {
+      const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([raw], 'dropped.smc'));
+      return transfer;
+    }, bytes);
+    await page.dispatchEvent('#group-common', 'dragenter', { dataTransfer: dropped });
+    assert.equal(await page.isVisible('#drop-overlay'), true);
+    await page.dispatchEvent('#group-common', 'drop', { dataTransfer: dropped });
+    await page.waitForFunction(() => !document.getElementById('randomize').disabled);
+    assert.equal(await page.textContent('#fact-file'), 'dropped.smc');
+    assert.equal(await page.isVisible('#drop-overlay'), false);
+    await page.close();
+  });
+
   test('a non-ROM file and an image randomized before are refused with their messages', async () => {
     const page = await openPage();
     const notRom = path.join(workDir, 'notes.smc');
@@ -331,18 +349,18 @@ describe('the page in Chromium', () => {
     await randomize(page);
     await download(page);
     await download(page, '#download-spoiler');
+    if (process.env.QUELM_WEB_SCREENSHOT) {
+      await page.setViewportSize({ width: 1100, height: 900 });
+      await page.emulateMedia({ colorScheme: 'light' });
+      await page.screenshot({ path: process.env.QUELM_WEB_SCREENSHOT, fullPage: true });
+    }
     await page.fill('#code-input', 'not a code');
     await page.click('#apply-code');
     const { loading, afterLoad } = page.requestLog;
     assert.ok(loading.length > 0);
     for (const url of loading) assert.equal(new URL(url).origin, server.origin, url);
     assert.deepEqual(afterLoad, []);
-
-    if (process.env.QUELM_WEB_SCREENSHOT) {
-      await page.setViewportSize({ width: 1100, height: 900 });
-      await page.emulateMedia({ colorScheme: 'light' });
-      await page.screenshot({ path: process.env.QUELM_WEB_SCREENSHOT, fullPage: true });
-    }
+    await page.evaluate(() => localStorage.clear());
     await page.close();
   });
 });
