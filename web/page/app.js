@@ -93,7 +93,7 @@ class Page {
 
     this.wire();
     this.showForm();
-    this.showStatus('');
+    this.showStatus(form.texts.statusReady);  // the desktop's idle status
     $('result-checksum').textContent = form.texts.checksumLineEmpty;
     $('form').setAttribute('aria-busy', 'false');
   }
@@ -257,8 +257,14 @@ class Page {
     $('rom-facts').hidden = true;
     const limit = this.client.engine.maxRomFileSize();
     // A file larger than any cartridge is not read at all; the engine judges it by its size.
-    const buffer = file.size > limit ? new ArrayBuffer(0) : await file.arrayBuffer();
-    const opened = await this.client.open(buffer, file.size);
+    let opened;
+    try {
+      const buffer = file.size > limit ? new ArrayBuffer(0) : await file.arrayBuffer();
+      opened = await this.client.open(buffer, file.size);
+    } catch (error) {  // the file could not be read (removed, no permission)
+      this.showMessage(String(error.message || error), 'refusal');
+      return;
+    }
     this.showFacts(file.name, opened.facts);
     if (!opened.accepted) {
       const text = opened.messages.length ? opened.messages[0].text : opened.facts.message;
@@ -322,6 +328,7 @@ class Page {
       // A failed run leaves "Busy": its message has told what went wrong.
       this.showStatus(result.status);
       $('form').dataset.runs = String(Number($('form').dataset.runs || 0) + 1);
+      $('form').dataset.lastRunMs = result.milliseconds.toFixed(1);  // the engine's time, in the worker
     } catch (error) {
       this.showMessage(String(error.message || error), 'refusal');
     } finally {
