@@ -6,9 +6,6 @@ import { FormModel, SettingsStore } from './form.js';
 
 const $ = (id) => document.getElementById(id);
 
-// Groups in the desktop form's order; a setting whose group the model does not name goes last.
-const GROUP_ORDER = ['Common', 'Arvek', 'Room', 'Enemy', 'Boss'];
-
 class Page {
   constructor(client) {
     this.client = client;
@@ -28,6 +25,10 @@ class Page {
     document.title = form.texts.appTitle;
     $('app-title').textContent = form.texts.appTitle;
     $('version-text').textContent = form.tables.versionText;
+    $('info-legend').textContent = form.caption('IDC_GROUP_INFO');
+    $('common-legend').textContent = form.caption('IDC_GROUP_COMMON');
+    $('seed-label').textContent = form.caption('IDC_STATIC_SEED');
+    $('randomize').textContent = form.caption('IDC_RANDOMIZE');
 
     // Tool tips: a title attribute and a visible description bound to each control.
     this.setTip($('seed'), $('seed-tip'), form.toolTip(1010));
@@ -41,7 +42,7 @@ class Page {
 
     const groups = new Map();
     const groupBox = (name) => {
-      if (name === 'Common') return $('boxes-common');
+      if (name === form.caption('IDC_GROUP_COMMON')) return $('boxes-common');
       if (!groups.has(name)) {
         const fieldset = document.createElement('fieldset');
         fieldset.className = 'group boxes-group';
@@ -86,10 +87,8 @@ class Page {
       input.addEventListener('click', (event) => this.onBoxClicked(event, box.index));
       return input;
     });
-    const holder = $('option-groups');
-    const names = [...groups.keys()].sort(
-      (a, b) => (GROUP_ORDER.indexOf(a) + 1 || 99) - (GROUP_ORDER.indexOf(b) + 1 || 99));
-    for (const name of names) holder.append(groups.get(name).fieldset);
+    // The groups in the order of their first box in the settings table, as on the desktop form.
+    for (const { fieldset } of groups.values()) $('option-groups').append(fieldset);
 
     this.wire();
     this.showForm();

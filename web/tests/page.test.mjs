@@ -257,9 +257,8 @@ describe('the page in Chromium', () => {
       if (order.includes(id)) break;
       order.push(id);
     }
-    const expected = ['rom-file', 'seed', 'difficulty', 'mode', 'opt-2', 'opt-21', 'code-input',
-                      'apply-code'];
-    assert.ok(order.indexOf('opt-1') > order.indexOf('seed'), order.join(' '));
+    const expected = ['rom-file', 'seed', 'opt-1', 'difficulty', 'mode', 'opt-2', 'opt-21',
+                      'code-input', 'apply-code'];
     const positions = expected.map((id) => order.indexOf(id));
     assert.ok(positions.every((p, i) => p >= 0 && (i === 0 || p > positions[i - 1])), order.join(' '));
 
