@@ -179,6 +179,14 @@ describe('the page in Chromium', () => {
     assert.equal(await boxState(page, 8), 2);  // Reverse in its third state
     assert.equal(await page.getAttribute('#opt-9', 'aria-checked'), 'mixed');
     assertNativeEqual(rom, shown, await download(page), 'entered code');
+
+    // A click in the code box copies the code, and so does the Copy button.
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
+    for (const control of ['#result-code', '#copy-code']) {
+      await page.evaluate(() => navigator.clipboard.writeText(''));
+      await page.click(control);
+      await page.waitForFunction(async (want) => (await navigator.clipboard.readText()) === want, code);
+    }
     await page.close();
   });
 
