@@ -23,9 +23,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # (cmake/header_only_deps.cmake copies them), so no glibc header reaches the cross build.
 set(QUELM_HEADER_ONLY_DIRS /usr/include/CLI /usr/include/nlohmann)
 
-# Test programs run under Wine, through CTest or the scripts.
-if(EXISTS /usr/bin/wine)
-  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/wine)
-elseif(EXISTS /usr/lib/wine/wine64)
+# Test programs run under Wine (Debian's 64-bit loader) when CTest runs them.
+if(EXISTS /usr/lib/wine/wine64)
   set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+elseif(EXISTS /usr/bin/wine)
+  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/wine)
 endif()

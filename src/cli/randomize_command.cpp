@@ -11,6 +11,7 @@
 #include "cli/cli_texts.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
+#include "cli/system_text.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
@@ -28,7 +29,9 @@ int IndexOf(std::span<const std::string_view> names, const std::string& name) {
   return -1;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(const std::string& utf8A, const std::string& utf8B) {
+  const fs::path a = PathFromUtf8(utf8A);
+  const fs::path b = PathFromUtf8(utf8B);
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
   const fs::path ca = fs::weakly_canonical(a, ec);
