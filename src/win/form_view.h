@@ -19,6 +19,7 @@ class FormView {
   // Creates the form inside `parent`; `onRandomize` runs when the Randomize button is pressed.
   bool Create(HWND parent, std::function<void()> onRandomize);
   HWND hwnd() const { return hwnd_; }
+  HWND ToolTip() const { return toolTip_; }  // null when it could not be created
 
   // Settings into controls, combo and track bar contents, version label, tool tips.
   void InitialUpdate(const RegistrySettings& settings);

@@ -61,7 +61,9 @@ bool MainWindow::Create(int showCommand) {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszMenuName = MAKEINTRESOURCEW(IDR_MAINFRAME);
   windowClass.lpszClassName = kWindowClass;
-  if (!::RegisterClassExW(&windowClass)) return false;
+  if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return false;
+  }
   accelerators_ = ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME));
 
   // No sizing border: the form decides the window's size.
@@ -69,7 +71,7 @@ bool MainWindow::Create(int showCommand) {
   hwnd_ = ::CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, L"", style, CW_USEDEFAULT,
                             CW_USEDEFAULT, 400, 700, nullptr, nullptr, instance, this);
   if (hwnd_ == nullptr) return false;
-  sink_.SetOwner(hwnd_);
+  boxSink_.SetOwner(hwnd_);
   SetRomLoaded(false);
   ::ShowWindow(hwnd_, showCommand);
   ::UpdateWindow(hwnd_);
@@ -200,7 +202,7 @@ std::string MainWindow::StatusText() const {
 }
 
 void MainWindow::ShowAppMessage(UINT textId) {
-  sink_.Show(MessageKind::kInformation, Narrow(LoadText(IDS_APP_TITLE)), Narrow(LoadText(textId)));
+  sink_->Show(MessageKind::kInformation, Narrow(LoadText(IDS_APP_TITLE)), Narrow(LoadText(textId)));
 }
 
 void MainWindow::OnFileOpen() {
@@ -224,12 +226,12 @@ void MainWindow::OpenRomFile(const std::string& path) {
   SetRomLoaded(false);
   runFile_.clear();
   romPath_ = path;  // remembered before the check: a refused file replaces it too
-  const std::optional<RomFileBytes> rom = ReadRomFile(romPath_, sink_);
+  const std::optional<RomFileBytes> rom = ReadRomFile(romPath_, *sink_);
   if (!rom) return;  // the file error is shown
   const RomFacts facts = InspectRom(rom->bytes, rom->size);
   if (!OpensInForm(facts.verdict)) {
-    sink_.Show(MessageKind::kInformation, Narrow(LoadText(IDS_APP_TITLE)),
-               std::string(VerdictMessage(facts.verdict)));
+    sink_->Show(MessageKind::kInformation, Narrow(LoadText(IDS_APP_TITLE)),
+                std::string(VerdictMessage(facts.verdict)));
     return;
   }
   SetRomLoaded(true, FileNameOf(Widen(romPath_)));
@@ -244,8 +246,8 @@ void MainWindow::Randomize() {
   options.randomModeIndex = form_.RandomMode();
   options.checks = form_.CheckStates();
   RunResult result;
-  if (const std::optional<RomFileBytes> rom = ReadRomFile(romPath_, sink_)) {
-    result = RandomizeImage(rom->bytes, options, sink_);
+  if (const std::optional<RomFileBytes> rom = ReadRomFile(romPath_, *sink_)) {
+    result = RandomizeImage(rom->bytes, options, *sink_);
   }
   if (result.produced) {
     form_.SetCode(result.code);
@@ -297,10 +299,10 @@ void MainWindow::OnFileSave() {
 
 bool MainWindow::SaveTo(const std::string& path) {
   if (runFile_.empty()) {  // no image yet: the file error box says so
-    ShowFileError(sink_, file_error::kInvalidHandle);
+    ShowFileError(*sink_, file_error::kInvalidHandle);
     return false;
   }
-  return SaveFile(path, runFile_, sink_);
+  return SaveFile(path, runFile_, *sink_);
 }
 
 }  // namespace quelm::win

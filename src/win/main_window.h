@@ -16,6 +16,8 @@ namespace quelm::win {
 class MainWindow {
  public:
   bool Create(int showCommand);
+  // Messages go to message boxes unless another sink is installed (tests record them).
+  void SetMessageSink(MessageSink& sink) { sink_ = &sink; }
   HWND hwnd() const { return hwnd_; }
   FormView& Form() { return form_; }
   HACCEL Accelerators() const { return accelerators_; }
@@ -45,7 +47,8 @@ class MainWindow {
   HWND statusBar_ = nullptr;
   HACCEL accelerators_ = nullptr;
   FormView form_;
-  MessageBoxSink sink_;
+  MessageBoxSink boxSink_;
+  MessageSink* sink_ = &boxSink_;
   RegistrySettings settings_;
   std::string romPath_;
   bool romLoaded_ = false;
