@@ -82,14 +82,20 @@ bool WriteParts(HANDLE h, std::span<const std::span<const uint8_t>> parts, uint3
   return true;
 }
 
-// A fresh temporary file beside `target` ("<target>.tmp-XXXXXX"), created exclusively.
+// A fresh temporary file in the target's folder, named kTemporaryStem and six hexadecimal digits,
+// created exclusively.
 HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath) {
   static std::atomic<uint32_t> counter{0};
+  const size_t slash = target.find_last_of(L"\\/");
+  const std::wstring folder =
+      slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+  std::wstring stem;
+  Widen(std::string(kTemporaryStem), stem);
   const uint32_t base = ::GetCurrentProcessId() * 2654435761u ^ ::GetTickCount();
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t suffix[16];
-    std::swprintf(suffix, 16, L".tmp-%06x", (base + counter++) & 0xFFFFFF);
-    tempPath = target + suffix;
+    std::swprintf(suffix, 16, L"%06x", (base + counter++) & 0xFFFFFF);
+    tempPath = folder + stem + suffix;
     HANDLE h = ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return h;
@@ -171,11 +177,14 @@ uint32_t WriteFileAtomically(const std::string& path,
   if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return file_error::kAccessDenied;
 
   if (exists) {
-    // A device (NUL, a console, a pipe) is written in place: moving a file over it would fail.
+    // A character device (NUL, a console) is written in place: moving a file over it would fail.
+    // A pipe is refused at once, never waited on.
     Handle probe(::CreateFileW(target.c_str(), 0,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (probe.valid() && ::GetFileType(probe.get()) != FILE_TYPE_DISK) {
+    const DWORD type = probe.valid() ? ::GetFileType(probe.get()) : FILE_TYPE_DISK;
+    if (type != FILE_TYPE_DISK && type != FILE_TYPE_CHAR) return file_error::kAccessDenied;
+    if (type == FILE_TYPE_CHAR) {
       probe.Close();
       Handle h(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -186,7 +195,7 @@ uint32_t WriteFileAtomically(const std::string& path,
     }
   }
 
-  // Write a temporary file beside the target, then move it over the target in one step.
+  // Write a temporary file in the target's folder, then move it over the target in one step.
   std::wstring tempPath;
   Handle h(CreateTemporaryBeside(target, tempPath));
   if (!h.valid()) return LastError();
