@@ -12,8 +12,8 @@
 
 #include "platform/file_io.h"
 #include "randomizer/code.h"
-#include "randomizer/run.h"
 #include "rom/crc32.h"
+#include "run/run.h"
 #include "sample_rom/sample_rom.h"
 
 namespace quelm {
