@@ -2,7 +2,7 @@
 ;   makensis -DVERSION=x.y.z.w -DSTAGE=<folder with the files> -DOUTFILE=<installer.exe> installer.nsi
 ; Installs both programs for the current user or all users, a Start menu shortcut and an
 ; uninstaller; "Open with" for .smc and .sfc files is an optional section.
-Unicode true
+Target amd64-unicode  ; a 64-bit installer for the 64-bit programs
 !include "MUI2.nsh"
 
 Name "QuelmRandomizer ${VERSION}"
