@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,24 @@ void BM_WritePatch(benchmark::State& state) {
   state.counters["patch_bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_WritePatch)->Unit(benchmark::kMillisecond);
+
+// The runs the web page's module does, natively: on bytes in memory, nothing read or written.
+// whole:1 opens and expands, then runs; whole:0 runs a source expanded once. bench/web sets the
+// module's times beside these.
+void BM_RunInMemory(benchmark::State& state) {
+  NullSink sink;
+  const quelm::RunOptions options = EveryOption(0);
+  const auto expanded = quelm::ExpandedSource::Prepare(Data().file, sink);
+  for (auto _ : state) {
+    std::unique_ptr<quelm::ExpandedSource> fresh;
+    if (state.range(0) == 1) fresh = quelm::ExpandedSource::Prepare(Data().file, sink);
+    const auto& source = fresh ? fresh : expanded;
+    const auto result = source->Run(options, sink, [] { return uint64_t{1}; });
+    if (!result.produced) state.SkipWithError("run failed");
+    benchmark::DoNotOptimize(result.file.data());
+  }
+}
+BENCHMARK(BM_RunInMemory)->Arg(1)->Arg(0)->ArgName("whole")->Unit(benchmark::kMillisecond);
 
 void BM_Floor(benchmark::State& state) {
   std::vector<uint8_t> image;

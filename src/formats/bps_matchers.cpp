@@ -1,6 +1,6 @@
 #include "formats/bps_matchers.h"
 
-#include <divsufsort.h>
+#include "formats/suffix_array.h"
 
 #include <bit>
 #include <cstring>
@@ -26,9 +26,8 @@ size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
 }
 
 SourceIndex::SourceIndex(std::span<const uint8_t> source)
-    : source_(source), suffixes_(source.size()), pairStarts_(65537, 0) {
+    : source_(source), suffixes_(BuildSuffixArray(source)), pairStarts_(65537, 0) {
   if (source.empty()) return;
-  divsufsort(source.data(), suffixes_.data(), static_cast<saidx_t>(source.size()));
   // Sorted suffixes group by their first two bytes; the one-byte last suffix sorts before every
   // pair that starts with its byte, so it belongs to no pair's range.
   std::vector<uint32_t> counts(65536, 0);

@@ -1,0 +1,241 @@
+// The page's door to the engine: a few functions and one class, bound with embind. Bytes cross as
+// Uint8Array copies; results come back as plain JS objects, so the page never sees engine types.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_strings.h"
+#include "platform/message_sink.h"
+#include "platform/product_version.h"
+#include "randomizer/code.h"
+#include "randomizer/expanded_source.h"
+#include "randomizer/run.h"
+#include "randomizer/seed.h"
+#include "randomizer/settings_table.h"
+#include "rom/acceptance.h"
+#include "rom/quelm_core.h"
+
+namespace quelm::web {
+namespace {
+
+using emscripten::val;
+
+// Keeps what the engine shows, in order, for the page to show in its own message area.
+class RecordingSink final : public MessageSink {
+ public:
+  void Show(MessageKind kind, const std::string& caption, const std::string& text) override {
+    val message = val::object();
+    message.set("kind", kind == MessageKind::kFileError ? "fileError" : "information");
+    message.set("caption", caption);
+    message.set("text", text);
+    messages_.call<void>("push", message);
+  }
+  val Messages() const { return messages_; }
+
+ private:
+  val messages_ = val::array();
+};
+
+std::vector<uint8_t> BytesFromJs(const val& array) {
+  std::vector<uint8_t> bytes(array["length"].as<size_t>());
+  // One bulk copy into wasm memory rather than an element-by-element conversion.
+  val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<void>("set", array);
+  return bytes;
+}
+
+// A copy owned by JS (one allocation and copy), so that the page may keep or transfer it.
+val BytesToJs(const std::vector<uint8_t>& bytes) {
+  return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
+template <typename List>
+val StringArray(const List& list) {
+  val array = val::array();
+  for (const auto& item : list) array.call<void>("push", std::string(item));
+  return array;
+}
+
+std::string ToolTipOf(int controlId) {
+  for (const app::text::ToolTipText& tip : app::text::kToolTips) {
+    if (tip.controlId == controlId) return std::string(tip.text);
+  }
+  return {};
+}
+
+const char* VerdictName(RomVerdict verdict) {
+  switch (verdict) {
+    case RomVerdict::kTooLarge:
+      return "tooLarge";
+    case RomVerdict::kTooSmall:
+      return "tooSmall";
+    case RomVerdict::kWrongRom:
+      return "wrongRom";
+    case RomVerdict::kJapanese:
+      return "japanese";
+    case RomVerdict::kSiblingGame:
+      return "siblingGame";
+    case RomVerdict::kAlreadyRandomized:
+      return "alreadyRandomized";
+    case RomVerdict::kAccepted:
+      return "accepted";
+  }
+  return "wrongRom";
+}
+
+RunOptions OptionsFromJs(const val& js) {
+  RunOptions options = DefaultRunOptions();
+  options.seedText = js["seedText"].as<std::string>();
+  options.difficultyIndex = js["difficultyIndex"].as<int>();
+  options.randomModeIndex = js["randomModeIndex"].as<int>();
+  const val checks = js["checks"];
+  for (size_t k = 0; k < kSettingCount; ++k) options.checks[k] = checks[k].as<uint8_t>();
+  return options;
+}
+
+val CodeFieldsToJs(const ParsedCode& code) {
+  val js = val::object();
+  js.set("seedText", code.seedText);
+  js.set("difficultyIndex", code.difficultyIndex);
+  js.set("randomModeIndex", code.randomModeIndex);
+  val checks = val::array();
+  for (uint8_t state : code.checks) checks.call<void>("push", state);
+  js.set("checks", checks);
+  return js;
+}
+
+// --- Exported functions --------------------------------------------------------------------
+
+// The facts the page builds its form from: the settings table with each box's tool tip, the
+// names of the difficulties and random modes, the version and the desktop's texts.
+val Tables() {
+  val settings = val::array();
+  for (size_t k = 0; k < kSettingCount; ++k) {
+    const SettingEntry& entry = kSettingsTable[k];
+    val js = val::object();
+    js.set("name", std::string(entry.name));
+    js.set("controlId", entry.controlId);
+    js.set("defaultState", entry.defaultState);
+    js.set("toolTip", ToolTipOf(entry.controlId));
+    js.set("tristate", k == kLevelReverse);  // the one box with a third state
+    settings.call<void>("push", js);
+  }
+  val tables = val::object();
+  tables.set("settings", settings);
+  tables.set("difficultyNames", StringArray(kDifficultyNames));
+  tables.set("randomModeNames", StringArray(kRandomModeNames));
+  tables.set("randTypeSetting", std::string(kRandTypeSetting));
+  tables.set("difficultySetting", std::string(kDifficultySetting));
+  const std::optional<std::string> version = GetProductVersion();
+  tables.set("versionText", version ? std::string(app::text::kVersionPrefix) + *version
+                                    : std::string(app::text::kVersionUnknown));
+
+  namespace text = app::text;
+  val texts = val::object();
+  texts.set("appTitle", std::string(text::kAppTitle));
+  texts.set("codeFailed", std::string(text::kCodeFailed));
+  texts.set("codeOk", std::string(text::kCodeOk));
+  texts.set("statusReady", std::string(text::kStatusReady));
+  texts.set("statusBusy", std::string(text::kStatusBusy));
+  texts.set("statusError", std::string(text::kStatusError));
+  texts.set("checksumLineEmpty", std::string(text::kChecksumLineEmpty));
+  texts.set("saveDefaultSuffix", std::string(text::kSaveDefaultSuffix));
+  tables.set("texts", texts);
+
+  // Tool tips of the controls that are not option boxes, by control id.
+  val toolTips = val::object();
+  for (const text::ToolTipText& tip : text::kToolTips) {
+    toolTips.set(std::to_string(tip.controlId), std::string(tip.text));
+  }
+  tables.set("toolTips", toolTips);
+  return tables;
+}
+
+val InspectRomJs(const val& fileBytes, double fileSize) {
+  const std::vector<uint8_t> bytes = BytesFromJs(fileBytes);
+  const RomFacts facts = InspectRom(bytes, static_cast<uint64_t>(fileSize));
+  val js = val::object();
+  js.set("verdict", std::string(VerdictName(facts.verdict)));
+  js.set("opensInForm", OpensInForm(facts.verdict));
+  js.set("message", std::string(VerdictMessage(facts.verdict)));
+  js.set("fileSize", static_cast<double>(facts.fileSize));
+  js.set("copierHeader", facts.copierHeader);
+  js.set("imageSize", facts.imageSize);
+  js.set("title", facts.title);
+  js.set("gameName", facts.gameName);
+  js.set("romSizeByte", facts.romSizeByte);
+  js.set("crc32", facts.crc32);
+  return js;
+}
+
+val ParseCodeJs(const std::string& text) {
+  const std::optional<ParsedCode> code = ParseCode(text);
+  return code ? CodeFieldsToJs(*code) : val::null();
+}
+
+std::string SeedIndicationJs(const std::string& text) {
+  return std::string(SeedIndication(text));
+}
+
+val MaxRomFileSize() {
+  return val(static_cast<double>(kMaxRomFileSize));
+}
+
+// An opened, identified and expanded ROM, kept by the page for every run until another is opened.
+// Construction prepares it; ready() tells whether the file can be randomized, messages() what the
+// engine showed on the way.
+class WebSource {
+ public:
+  explicit WebSource(const val& fileBytes) {
+    const std::vector<uint8_t> bytes = BytesFromJs(fileBytes);
+    source_ = ExpandedSource::Prepare(bytes, sink_);
+  }
+
+  bool Ready() const { return source_ != nullptr; }
+  val Messages() const { return sink_.Messages(); }
+  bool HasCopierHeader() const { return source_ && source_->HasCopierHeader(); }
+
+  val Run(const val& options) const {
+    RecordingSink sink;
+    RunResult result;
+    if (source_) result = source_->Run(OptionsFromJs(options), sink);
+    val js = val::object();
+    js.set("produced", result.produced);
+    js.set("status", std::string(RunStatusText(result.status)));
+    js.set("seed", result.seed);
+    js.set("code", result.code);
+    js.set("checksumLine", result.checksumLine);
+    js.set("checksum16", result.checksum16);
+    js.set("crc32", result.crc32);
+    js.set("saveName", result.saveName);
+    js.set("spoilerText", result.spoiler.ToText());
+    js.set("file", result.produced ? BytesToJs(result.file) : val::null());
+    js.set("messages", sink.Messages());
+    return js;
+  }
+
+ private:
+  RecordingSink sink_;
+  std::unique_ptr<ExpandedSource> source_;
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(quelm_web) {
+  emscripten::function("tables", &Tables);
+  emscripten::function("inspectRom", &InspectRomJs);
+  emscripten::function("parseCode", &ParseCodeJs);
+  emscripten::function("seedIndication", &SeedIndicationJs);
+  emscripten::function("maxRomFileSize", &MaxRomFileSize);
+  emscripten::class_<WebSource>("ExpandedSource")
+      .constructor<const val&>()
+      .function("ready", &WebSource::Ready)
+      .function("messages", &WebSource::Messages)
+      .function("hasCopierHeader", &WebSource::HasCopierHeader)
+      .function("run", &WebSource::Run);
+}
+
+}  // namespace quelm::web

@@ -1,0 +1,49 @@
+// The page's side of the engine: the form's rules answered at once by an instance on this thread,
+// opens and runs sent to the worker and answered by promises.
+import { compileEngine, createEngine } from './engine_loader.js';
+
+class WorkerClient {
+  constructor(worker) {
+    this.worker = worker;
+    this.nextId = 1;
+    this.pending = new Map();
+    worker.onmessage = (event) => {
+      const { id, value, error } = event.data;
+      const entry = this.pending.get(id);
+      if (!entry) return;
+      this.pending.delete(id);
+      if (error) entry.reject(new Error(error));
+      else entry.resolve(value);
+    };
+    worker.onerror = (event) => {
+      for (const entry of this.pending.values()) entry.reject(new Error(event.message));
+      this.pending.clear();
+    };
+  }
+
+  call(type, payload = {}, transfer = []) {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject });
+      this.worker.postMessage({ id, type, ...payload }, transfer);
+    });
+  }
+}
+
+export async function loadEngine() {
+  const wasmModule = await compileEngine();
+  const worker = new WorkerClient(
+    new Worker(new URL('engine_worker.js', import.meta.url), { type: 'module' }));
+  const [engine] = await Promise.all([createEngine(wasmModule), worker.call('init', { wasmModule })]);
+  return {
+    engine,  // synchronous: tables, inspectRom, parseCode, seedIndication
+    // Opens a ROM file's bytes in the worker: { facts, accepted, hasCopierHeader, messages }.
+    open(buffer, fileSize) {
+      return worker.call('open', { bytes: buffer, fileSize }, [buffer]);
+    },
+    // One run of the ROM last accepted: the run's result with `file` as a Uint8Array.
+    run(options) {
+      return worker.call('run', { options });
+    },
+  };
+}

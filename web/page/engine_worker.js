@@ -1,0 +1,49 @@
+// The engine's thread: it holds the opened ROM (expanded once) and does every run, so the page
+// stays responsive while a 4 MB image is built. The main thread hands over the compiled module,
+// so the .wasm is fetched once, at load.
+import { createEngine } from './engine_loader.js';
+
+let engine = null;
+let source = null;  // the ExpandedSource of the ROM last opened and accepted
+
+function open(bytes, fileSize) {
+  if (source) {
+    source.delete();
+    source = null;
+  }
+  const facts = engine.inspectRom(bytes, fileSize);
+  if (!facts.opensInForm) return { facts, accepted: false, messages: [] };
+  const prepared = new engine.ExpandedSource(bytes);
+  const messages = prepared.messages();
+  if (!prepared.ready()) {
+    prepared.delete();
+    return { facts, accepted: false, messages };
+  }
+  source = prepared;
+  return { facts, accepted: true, hasCopierHeader: source.hasCopierHeader(), messages };
+}
+
+function run(options) {
+  if (!source) return null;
+  const started = performance.now();
+  const result = source.run(options);
+  result.milliseconds = performance.now() - started;
+  return result;
+}
+
+self.onmessage = async (event) => {
+  const { id, type } = event.data;
+  try {
+    if (type === 'init') {
+      engine = await createEngine(event.data.wasmModule);
+      self.postMessage({ id, value: true });
+    } else if (type === 'open') {
+      self.postMessage({ id, value: open(new Uint8Array(event.data.bytes), event.data.fileSize) });
+    } else if (type === 'run') {
+      const value = run(event.data.options);
+      self.postMessage({ id, value }, value && value.file ? [value.file.buffer] : []);
+    }
+  } catch (error) {
+    self.postMessage({ id, error: String(error) });
+  }
+};

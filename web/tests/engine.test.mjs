@@ -1,0 +1,137 @@
+// The engine module alone under Node, against the native command line: the same bytes, code,
+// checksum line, status and spoiler report for a table of option sets and stand-in images; the
+// acceptance decision and code parsing as the desktop and command line have them.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { checksOf, cliArgs, nativeInfo, nativeRun, optionSets, pageDir, standIn } from './support.mjs';
+
+const { default: createQuelmEngine } = await import(path.join(pageDir, 'quelm_engine.mjs'));
+const engine = await createQuelmEngine({
+  wasmBinary: fs.readFileSync(path.join(pageDir, 'quelm_engine.wasm')),
+});
+
+function bytesOf(file) {
+  return new Uint8Array(fs.readFileSync(file));
+}
+
+function prepare(bytes) {
+  const source = new engine.ExpandedSource(bytes);
+  assert.ok(source.ready(), JSON.stringify(source.messages()));
+  return source;
+}
+
+const roms = [
+  { name: 'stand-in 7', file: () => standIn(7) },
+  { name: 'stand-in 7 with copier header', file: () => standIn(7, { headered: true }) },
+  { name: 'stand-in 1234', file: () => standIn(1234) },
+];
+
+for (const rom of roms) {
+  test(`every option set gives the native run's output: ${rom.name}`, () => {
+    const file = rom.file();
+    const source = prepare(bytesOf(file));
+    try {
+      for (const set of optionSets) {
+        const label = `${rom.name} ${JSON.stringify(set)}`;
+        const native = nativeRun(file, cliArgs(set));
+        const web = source.run({ ...set, checks: checksOf(set.digits) });
+        assert.equal(web.produced, true, label);
+        assert.equal(web.code, native.json.code, label);
+        assert.equal(web.checksumLine, native.json.checksumLine, label);
+        assert.equal(web.status, native.status, label);
+        assert.equal(web.saveName, `${native.json.code}.smc`, label);
+        assert.equal(web.spoilerText, native.spoilerText, label);
+        assert.ok(Buffer.from(web.file).equals(native.file), `${label}: file bytes differ`);
+        assert.deepEqual(web.messages, [], label);
+      }
+    } finally {
+      source.delete();
+    }
+  });
+}
+
+test('a code reproduces its run, as the command line does with --code', () => {
+  const file = standIn(7);
+  const source = prepare(bytesOf(file));
+  try {
+    const first = source.run({ ...optionSets[3], checks: checksOf(optionSets[3].digits) });
+    const parsed = engine.parseCode(first.code);
+    assert.ok(parsed);
+    const again = source.run(parsed);
+    const native = nativeRun(file, ['--code', first.code]);
+    assert.equal(again.code, first.code);
+    assert.ok(Buffer.from(again.file).equals(Buffer.from(first.file)));
+    assert.ok(Buffer.from(again.file).equals(native.file));
+  } finally {
+    source.delete();
+  }
+});
+
+test('codes are refused as the desktop refuses them', () => {
+  const refused = [
+    '',
+    'invalid',
+    '0.0.2.8-1a2b3c4d-Medium-Dynamic-110011111111111111111',  // another version
+    '0.0.2.9-1a2b3c4d-Medium-Dynamic-11001111111111111111',   // 20 digits
+    '0.0.2.9-1a2b3c4d-Mild-Dynamic-110011111111111111111',
+    '0.0.2.9-1a2b3c4d-Medium-Chaos-110011111111111111111',
+  ];
+  for (const code of refused) assert.equal(engine.parseCode(code), null, code);
+  const tables = engine.tables();
+  assert.equal(tables.texts.codeFailed, 'Code FAILED.  Make sure version number matches first string');
+  assert.equal(tables.texts.codeOk, 'Code OK');
+});
+
+test('the acceptance decision and its messages match the command line', () => {
+  const notRom = Uint8Array.from({ length: 300000 }, (_, i) => (i * 7919) & 0xff);
+  const notRomFile = path.join(path.dirname(standIn(7)), 'not-a-rom.bin');
+  fs.writeFileSync(notRomFile, notRom);
+  const randomized = nativeRun(standIn(7), cliArgs(optionSets[0])).path;
+  const cases = [
+    { name: 'clean stand-in', file: standIn(7), verdict: 'accepted', message: '' },
+    { name: 'headered stand-in', file: standIn(7, { headered: true }), verdict: 'accepted', message: '' },
+    { name: 'not a ROM', file: notRomFile, verdict: 'wrongRom',
+      message: 'Wrong ROM. Please open Quelm (US/JP) ROM.' },
+    { name: 'randomized before', file: randomized, verdict: 'alreadyRandomized',
+      message: 'Error opening or expanding ROM' },
+  ];
+  for (const c of cases) {
+    const bytes = bytesOf(c.file);
+    const facts = engine.inspectRom(bytes, bytes.length);
+    assert.equal(facts.verdict, c.verdict, c.name);
+    assert.equal(facts.message, c.message, c.name);
+    const info = nativeInfo(c.file);
+    assert.equal(info.status === 0, c.verdict === 'accepted', c.name);
+    if (c.message) assert.ok(info.stderr.includes(c.message), `${c.name}: ${info.stderr}`);
+    const crcLine = info.stdout.split('\n').find((line) => line.startsWith('CRC32: '));
+    assert.equal(crcLine, `CRC32: ${facts.crc32.toString(16).padStart(8, '0')}`, c.name);
+  }
+  // The image randomized before is refused by the expansion too, with the run's message.
+  const again = new engine.ExpandedSource(bytesOf(randomized));
+  assert.equal(again.ready(), false);
+  assert.deepEqual(again.messages().map((m) => m.text), ['Error opening or expanding ROM']);
+  again.delete();
+});
+
+test('a file larger than any cartridge is judged by its size alone', () => {
+  const facts = engine.inspectRom(new Uint8Array(0), engine.maxRomFileSize() + 1);
+  assert.equal(facts.verdict, 'tooLarge');
+  assert.equal(facts.opensInForm, false);
+});
+
+test('the tables the page builds its form from', () => {
+  const tables = engine.tables();
+  assert.equal(tables.settings.length, 21);
+  assert.deepEqual(tables.settings.filter((s) => s.tristate).map((s) => s.name), ['IDC_LEVEL_REVERSE']);
+  for (const s of tables.settings) assert.notEqual(s.toolTip, '', s.name);
+  assert.deepEqual([...tables.difficultyNames], ['Easy', 'Medium', 'Hard', 'Furious']);
+  assert.deepEqual([...tables.randomModeNames], ['Dynamic', 'Static']);
+  assert.match(tables.versionText, /^Version: \d+\.\d+\.\d+\.\d+$/);
+  assert.equal(engine.seedIndication(''), 'OK');
+  assert.equal(engine.seedIndication('1a2b3c4d'), 'OK');
+  assert.equal(engine.seedIndication('xyz'), 'BAD');
+  assert.equal(engine.seedIndication('123456789'), 'BAD');
+});
