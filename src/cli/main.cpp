@@ -11,6 +11,7 @@
 #include "cli/patch_command.h"
 #include "cli/randomize_command.h"
 #include "cli/verify_command.h"
+#include "cli/system_text.h"
 #include "platform/product_version.h"
 
 namespace {
@@ -46,6 +47,10 @@ int RunProgram(int argc, char** argv) {
           version + "-1a2b3c4d-Medium-Dynamic-110011111111111111111\n",
       "quelm-randomizer"};
   app.formatter(std::make_shared<HelpFormatter>());
+  // A ROM path such as /tmp/x.smc is a path on every platform: CLI11 built for Windows would take
+  // it for a "/option". Options are written --name there too. Set before the subcommands are
+  // added, which copy it.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", version);
   AddDocumentationFlags(app, version, std::cout);
   app.require_subcommand(1);
@@ -59,8 +64,13 @@ int RunProgram(int argc, char** argv) {
   VerifyArgs verifyArgs;
   CLI::App* verify = AddVerifyCommand(app, verifyArgs);
 
+  UseBinaryStandardStreams();
+  const std::vector<std::string> args = Utf8Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& a : args) pointers.push_back(a.c_str());
+
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::Success& e) {
     return app.exit(e);  // --help, --version
   } catch (const CLI::ParseError& e) {

@@ -15,6 +15,7 @@
 #include "cli/randomize_arguments.h"
 #include "cli/spoiler_json.h"
 #include "cli/stderr_sink.h"
+#include "cli/system_text.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
@@ -32,7 +33,9 @@ std::vector<std::string> NameList(const std::array<std::string_view, N>& names) 
   return std::vector<std::string>(names.begin(), names.end());
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(const std::string& utf8A, const std::string& utf8B) {
+  const fs::path a = PathFromUtf8(utf8A);
+  const fs::path b = PathFromUtf8(utf8B);
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
   const fs::path ca = fs::weakly_canonical(a, ec);
