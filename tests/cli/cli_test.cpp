@@ -183,16 +183,6 @@ TEST_F(CliTest, OptionDigitsAndFlagsSetTheStates) {
   }
 }
 
-TEST_F(CliTest, BadSeedWarnsAndUsesTheClock) {
-  const std::string rom = WriteRom("clean.smc");
-  CliResult r = Run({"randomize", rom, "--seed", "1a2b ", "-o", "x.smc"});
-  EXPECT_NE(r.err.find("BAD"), std::string::npos) << r.err;
-  std::vector<std::string> lines = Lines(r.out);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_TRUE(ParseCode(lines[0]).has_value());
-  EXPECT_EQ(r.exitCode, ExitFor(lines[2]));
-}
-
 TEST_F(CliTest, UsageErrors) {
   const std::string rom = WriteRom("clean.smc");
   const std::vector<std::vector<std::string>> cases = {

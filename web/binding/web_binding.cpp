@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app_strings.h"
+#include "form/form_controls.h"
+#include "form/form_texts.h"
 #include "platform/message_sink.h"
 #include "platform/product_version.h"
 #include "randomizer/code.h"
@@ -55,8 +57,11 @@ val StringArray(const List& list) {
 }
 
 std::string ToolTipOf(int controlId) {
-  for (const app::text::ToolTipText& tip : app::text::kToolTips) {
-    if (tip.controlId == controlId) return std::string(tip.text);
+  for (const form::FormControl& control : form::kFormControls) {
+    if (control.controlId == controlId) return std::string(control.toolTip);
+  }
+  for (const SettingEntry& entry : kSettingsTable) {
+    if (entry.controlId == controlId) return std::string(entry.toolTip);
   }
   return {};
 }
@@ -137,25 +142,28 @@ val Tables() {
   tables.set("randTypeSetting", std::string(kRandTypeSetting));
   tables.set("difficultySetting", std::string(kDifficultySetting));
   const std::optional<std::string> version = GetProductVersion();
-  tables.set("versionText", version ? std::string(app::text::kVersionPrefix) + *version
-                                    : std::string(app::text::kVersionUnknown));
+  tables.set("versionText", version ? std::string(form::kVersionPrefix) + *version
+                                    : std::string(form::kVersionUnknown));
 
-  namespace text = app::text;
   val texts = val::object();
-  texts.set("appTitle", std::string(text::kAppTitle));
-  texts.set("codeFailed", std::string(text::kCodeFailed));
-  texts.set("codeOk", std::string(text::kCodeOk));
-  texts.set("statusReady", std::string(text::kStatusReady));
-  texts.set("statusBusy", std::string(text::kStatusBusy));
-  texts.set("statusError", std::string(text::kStatusError));
-  texts.set("checksumLineEmpty", std::string(text::kChecksumLineEmpty));
-  texts.set("saveDefaultSuffix", std::string(text::kSaveDefaultSuffix));
+  texts.set("appTitle", std::string(form::kAppTitle));
+  texts.set("codeFailed", std::string(form::kCodeFailedMessage));
+  texts.set("codeOk", std::string(form::kCodeOkMessage));
+  texts.set("statusReady", std::string(form::kStatusReady));
+  texts.set("statusBusy", std::string(RunStatusText(RunStatus::kBusy)));
+  texts.set("statusError", std::string(RunStatusText(RunStatus::kError)));
+  texts.set("checksumLineEmpty", std::string(form::kChecksumLineEmpty));
+  texts.set("saveDefaultSuffix", std::string(app::text::kSaveDefaultSuffix));
   tables.set("texts", texts);
 
   // Tool tips of the controls that are not option boxes, by control id.
   val toolTips = val::object();
-  for (const text::ToolTipText& tip : text::kToolTips) {
-    toolTips.set(std::to_string(tip.controlId), std::string(tip.text));
+  for (const form::FormControl& control : form::kFormControls) {
+    if (!control.toolTip.empty())
+      toolTips.set(std::to_string(control.controlId), std::string(control.toolTip));
+  }
+  for (const SettingEntry& entry : kSettingsTable) {
+    toolTips.set(std::to_string(entry.controlId), std::string(entry.toolTip));
   }
   tables.set("toolTips", toolTips);
   return tables;
