@@ -213,6 +213,7 @@ TEST_F(CliTest, UsageErrors) {
       {"randomize", rom, "--options", "110011111111111111113"},
       {"randomize", rom, "--reverse", "sometimes"},
       {"randomize", rom, "--seed", "1a2b "},  // a seed the run cannot honour
+      {"randomize", rom, "--candles=maybe"},  // a flag value that is neither true nor false
       {"frobnicate"},
   };
   for (const auto& args : cases) {
