@@ -81,18 +81,6 @@ const char* VerdictName(RomVerdict verdict) {
   return "wrongRom";
 }
 
-// The report's sections as the command line's JSON gives them: [{title, lines}].
-val SectionsToJs(const SpoilerReport& report) {
-  val sections = val::array();
-  for (const SpoilerSection& section : report.Sections()) {
-    val js = val::object();
-    js.set("title", section.title);
-    js.set("lines", StringArray(section.lines));
-    sections.call<void>("push", js);
-  }
-  return sections;
-}
-
 RunOptions OptionsFromJs(const val& js) {
   RunOptions options = DefaultRunOptions();
   options.seedText = js["seedText"].as<std::string>();
@@ -222,7 +210,6 @@ class WebSource {
     js.set("crc32", result.crc32);
     js.set("saveName", result.saveName);
     js.set("spoilerText", result.spoiler.ToText());
-    js.set("spoilerSections", SectionsToJs(result.spoiler));
     js.set("file", result.produced
                        ? val(emscripten::typed_memory_view(lastFile_.size(), lastFile_.data()))
                        : val::null());

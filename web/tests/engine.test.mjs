@@ -44,7 +44,6 @@ for (const rom of roms) {
         assert.equal(web.status, native.status, label);
         assert.equal(web.saveName, `${native.json.code}.smc`, label);
         assert.equal(web.spoilerText, native.spoilerText, label);
-        assert.deepEqual(JSON.parse(JSON.stringify(web.spoilerSections)), native.json.spoiler, label);
         assert.ok(Buffer.from(web.file).equals(native.file), `${label}: file bytes differ`);
         assert.deepEqual(web.messages, [], label);
       }
