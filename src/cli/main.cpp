@@ -11,8 +11,8 @@
 #include "cli/info_command.h"
 #include "cli/patch_command.h"
 #include "cli/randomize_command.h"
-#include "cli/verify_command.h"
 #include "cli/system_text.h"
+#include "cli/verify_command.h"
 #include "platform/product_version.h"
 
 namespace {
