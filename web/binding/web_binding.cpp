@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "form/form_controls.h"
+#include "form/form_model.h"
 #include "form/form_texts.h"
 #include "platform/message_sink.h"
 #include "platform/product_version.h"
@@ -109,7 +110,10 @@ val Tables() {
     js.set("controlId", entry.controlId);
     js.set("defaultState", entry.defaultState);
     js.set("toolTip", std::string(form::ToolTipOf(entry.controlId)));
-    js.set("tristate", k == kLevelReverse);  // the one box with a third state
+    js.set("tristate", entry.threeState);
+    js.set("label", std::string(entry.label));
+    js.set("group", std::string(GroupTitle(entry.group)));
+    js.set("enabled", form::FormModel::BoxEnabled(k));
     settings.call<void>("push", js);
   }
   val tables = val::object();
@@ -140,6 +144,12 @@ val Tables() {
     }
   }
   tables.set("toolTips", toolTips);
+  // Captions of the form's other controls (group titles, labels, buttons), by object name.
+  val captions = val::object();
+  for (const form::FormControl& control : form::kFormControls) {
+    if (!control.text.empty()) captions.set(std::string(control.name), std::string(control.text));
+  }
+  tables.set("captions", captions);
   return tables;
 }
 
