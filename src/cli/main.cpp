@@ -5,9 +5,11 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/batch_command.h"
 #include "cli/cli_texts.h"
 #include "cli/documentation_flags.h"
 #include "cli/info_command.h"
+#include "cli/progress_line.h"
 #include "cli/randomize_command.h"
 #include "platform/product_version.h"
 
@@ -52,6 +54,8 @@ int RunProgram(int argc, char** argv) {
   InfoArgs infoArgs;
   CLI::App* randomize = AddRandomizeCommand(app, randomizeArgs);
   CLI::App* info = AddInfoCommand(app, infoArgs);
+  BatchArgs batchArgs;
+  CLI::App* batch = AddBatchCommand(app, batchArgs);
 
   try {
     app.parse(argc, argv);
@@ -64,6 +68,7 @@ int RunProgram(int argc, char** argv) {
 
   if (randomize->parsed()) return RunRandomizeCommand(randomizeArgs, std::cout, std::cerr);
   if (info->parsed()) return RunInfoCommand(infoArgs, std::cout, std::cerr);
+  if (batch->parsed()) return RunBatchCommand(batchArgs, std::cout, std::cerr, StderrIsTerminal());
   return kExitUsage;
 }
 

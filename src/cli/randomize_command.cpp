@@ -10,6 +10,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/json_text.h"
+#include "cli/randomize_arguments.h"
 #include "cli/stderr_sink.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
@@ -21,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int IndexOf(std::span<const std::string_view> names, const std::string& name) {
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
@@ -35,49 +29,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (ec) return false;
   const fs::path cb = fs::weakly_canonical(b, ec);
   return !ec && ca == cb;
-}
-
-// Builds the run's inputs from the arguments; returns false (after telling why) on a usage error.
-bool GatherOptions(const RandomizeArgs& args, RunOptions& options, std::ostream& err) {
-  options = DefaultRunOptions();
-
-  const bool formArgs = args.seedGiven || !args.difficulty.empty() || !args.mode.empty() ||
-                        !args.optionDigits.empty() || !args.flags.reverse.empty() ||
-                        std::any_of(args.flags.onOff.begin(), args.flags.onOff.end(),
-                                    [](const auto& f) { return f.has_value(); });
-  if (args.codeGiven || !args.code.empty()) {
-    if (formArgs) {  // the code stands for the whole form
-
-      err << "--code already sets seed, difficulty, mode and options; give it alone.\n";
-      return false;
-    }
-    std::optional<ParsedCode> parsed = ParseCode(args.code);
-    if (!parsed) {
-      err << kAppTitle << ": " << kCodeFailed << '\n';
-      return false;
-    }
-    options.seedText = parsed->seedText;
-    options.difficultyIndex = parsed->difficultyIndex;
-    options.randomModeIndex = parsed->randomModeIndex;
-    options.checks = parsed->checks;
-    return true;
-  }
-
-  options.seedText = args.seed;
-  if (!args.difficulty.empty())
-    options.difficultyIndex = IndexOf(kDifficultyNames, args.difficulty);
-  if (!args.mode.empty()) options.randomModeIndex = IndexOf(kRandomModeNames, args.mode);
-  if (!args.optionDigits.empty()) {
-    auto digits = ParseOptionDigits(args.optionDigits);
-    if (!digits) {
-      err << "--options needs exactly " << kSettingCount
-          << " digits, each 0, 1 or 2 (the last field of a code), e.g. 110011111111111111111\n";
-      return false;
-    }
-    options.checks = *digits;
-  }
-  ApplyOptionFlags(args.flags, options.checks);
-  return true;
 }
 
 nlohmann::json SpoilerJson(const SpoilerReport& report) {
@@ -102,18 +53,7 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
                   "8 digit hex value random seed (default: the clock gives the seed)")
       ->type_name("HEX")
       ->each([&args](const std::string&) { args.seedGiven = true; });
-  cmd->add_option("--difficulty", args.difficulty,
-                  "Difficulty applied when randomizing (default Medium)")
-      ->check(CLI::IsMember({"Easy", "Medium", "Hard", "Furious"}))
-      ->type_name("NAME");
-  cmd->add_option("--mode", args.mode,
-                  "Dynamic: allow in game RNG.  Static: only pre game RNG (default Dynamic)")
-      ->check(CLI::IsMember({"Dynamic", "Static"}))
-      ->type_name("NAME");
-  cmd->add_option("--options", args.optionDigits,
-                  "All 21 option states at once, as in the last field of a code "
-                  "(default 110011111111111111111); the option flags below override single states")
-      ->type_name("DIGITS");
+  AddFormOptions(*cmd, args);
   cmd->add_option(
          "--code", args.code,
          "Reproduce the run a randomization code records (version-seed-difficulty-mode-digits); "
@@ -179,7 +119,7 @@ void PrintResult(const RunResult& result, const std::string& target, bool json, 
 
 int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err) {
   RunOptions options;
-  if (!GatherOptions(args, options, err)) return kExitUsage;
+  if (!OptionsFromArguments(args, options, err)) return kExitUsage;
 
   if (!options.seedText.empty() && SeedIndication(options.seedText) == "BAD") {
     err << "Seed \"" << options.seedText << "\": " << SeedIndication(options.seedText)
