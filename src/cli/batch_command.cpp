@@ -199,7 +199,11 @@ int RunBatchCommand(const BatchArgs& args, std::ostream& out, std::ostream& err,
         << " seeds written; the manifest lists them.\n";
     return kExitInterrupted;
   }
-  if (outcome.failed) return kExitNoImage;
+  if (outcome.failed) {
+    err << "Stopped: " << outcome.written << " of " << plan.seeds.size()
+        << " seeds written; the manifest lists them.\n";
+    return kExitNoImage;
+  }
   return outcome.errors > 0 ? kExitStageError : kExitReady;
 }
 

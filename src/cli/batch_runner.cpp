@@ -159,6 +159,10 @@ class Inbox {
   unsigned workersLeft_;
 };
 
+// The manifest follows the runs at this pace at most: rewriting it after each of thousands of
+// runs would write more than the runs themselves.
+constexpr auto kManifestInterval = std::chrono::milliseconds(200);
+
 }  // namespace
 
 BatchFileNames FileNamesFor(const std::string& code, bool patch, bool spoiler) {
@@ -205,6 +209,8 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
   size_t done = 0;
   CollectingSink manifestSink;
   bool manifestOk = true;
+  bool changed = false;  // runs were listed since the manifest was last written
+  std::chrono::steady_clock::time_point nextManifest{};
   for (bool last = false; !last;) {
     std::vector<Finished> taken = inbox.Take(std::chrono::milliseconds(100), last);
     if (InterruptWatch::Requested()) stop.store(true);
@@ -231,7 +237,11 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
           [](size_t index, const BatchEntry& entry) { return index < entry.index; });
       listed.insert(at, std::move(*finished.entry));
     }
-    if (!taken.empty() && !last && manifestOk) {
+    changed = changed || !taken.empty();
+    const auto now = std::chrono::steady_clock::now();
+    if (changed && !last && manifestOk && now >= nextManifest) {
+      changed = false;
+      nextManifest = now + kManifestInterval;
       manifestOk = WriteManifest(plan.folder, listed, total, BatchState::kRunning, manifestSink);
       if (!manifestOk) {
         stop.store(true);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/progress_line.h"
 #include "cli_test_support.h"
 #include "formats/bps.h"
 #include "randomizer/code.h"
@@ -342,6 +343,24 @@ TEST_F(BatchTest, InterruptedBatchLeavesCompleteFilesAndATrueManifest) {
       NullMessageSink sink;
       EXPECT_TRUE(patched == RandomizeImage(source, options, sink).file) << run["file"];
     }
+  }
+}
+
+TEST(ProgressTextTest, CountRateAndTimeLeft) {
+  struct Case {
+    size_t done, total;
+    double seconds;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, 100, 0.0, "  0/100 seeds   --/s   -- left"},
+      {25, 100, 0.5, "  25/100 seeds   50.0/s   0:02 left"},
+      {1, 1000, 2.0, "  1/1000 seeds   0.5/s   33:18 left"},
+      {1, 10000, 1.0, "  1/10000 seeds   1.0/s   2:46:39 left"},
+      {100, 100, 4.0, "  100/100 seeds   25.0/s   0:00 left"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cli::ProgressText(c.done, c.total, c.seconds), c.text) << c.done << "/" << c.total;
   }
 }
 
