@@ -21,14 +21,19 @@ function time(body) {
   const budget = Number(seconds) * 1000;
   const samples = [];
   const start = performance.now();
+  const cpuStart = process.cpuUsage();
   while (performance.now() - start < budget || samples.length < 10) {
     const t0 = performance.now();
     body();
     samples.push(performance.now() - t0);
   }
+  // Processor time of the whole process (the collector's threads too): on a shared machine it
+  // counts what the runs cost, not how long they waited for a core.
+  const cpu = process.cpuUsage(cpuStart);
   samples.sort((a, b) => a - b);
   return { meanMs: samples.reduce((a, b) => a + b, 0) / samples.length,
-           medianMs: samples[samples.length >> 1], runs: samples.length };
+           medianMs: samples[samples.length >> 1], runs: samples.length,
+           cpuMs: (cpu.user + cpu.system) / 1000 / samples.length };
 }
 
 const whole = time(() => {

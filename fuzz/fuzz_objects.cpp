@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   core.objectBank = 0xA1;
   core.objectAreaEnd = 0x10000;
   for (uint32_t stage = 0; stage < core.stageCount; ++stage) {
-    core.currentStage = static_cast<uint16_t>(stage);
-    core.LoadStage();
+    core.LoadStage(static_cast<uint16_t>(stage));
     if (core.objects.size() > core.objectCapacity) std::abort();
     core.SortObjects();
     core.StoreObjects();

@@ -1,14 +1,18 @@
 // Writes seed corpora for the fuzz targets from the stand-in generator:
-//   fuzz_make_corpus DIR   ->  DIR/fuzz_decompress, DIR/fuzz_text, DIR/fuzz_objects, DIR/fuzz_run
+//   fuzz_make_corpus DIR   ->  DIR/fuzz_decompress, DIR/fuzz_text, DIR/fuzz_objects, DIR/fuzz_run,
+//                              DIR/fuzz_cli_args, DIR/fuzz_bps
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "formats/bps.h"
 #include "fuzz_support.h"
+#include "randomizer/code.h"
 #include "rom/lorom.h"
 #include "rom/quelm_core.h"
+#include "run/run.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +71,40 @@ int main(int argc, char** argv) {
   for (const char* t : texts) {
     const std::string s = t;
     Write(root / "fuzz_text", "t" + std::to_string(i++), std::vector<uint8_t>(s.begin(), s.end()));
+  }
+  // BPS: the body of a patch that copies a 37-byte source and appends one byte, and pairs of
+  // images for the encoder (control 1: source and target cut from a stand-in image).
+  {
+    const auto& image = quelm::fuzz::StandInImage(0);
+    std::vector<uint8_t> target(image.begin(), image.begin() + 37);
+    target.push_back(0x5A);
+    const std::vector<uint8_t> patch =
+        quelm::EncodeBps(std::span<const uint8_t>(image.data(), 37), target, "");
+    // control 2: a 37-byte source; the body leaves out the magic and the last 12 bytes, then
+    // carries the target CRC32.
+    std::vector<uint8_t> body = {2};
+    body.insert(body.end(), patch.begin() + 4, patch.end() - 12);
+    body.insert(body.end(), patch.end() - 8, patch.end() - 4);
+    Write(root / "fuzz_bps", "decode", body);
+    std::vector<uint8_t> pair = {1, 40};
+    pair.insert(pair.end(), image.begin() + 0x7F00, image.begin() + 0x7F00 + 40);
+    pair.insert(pair.end(), image.begin() + 0x7F10, image.begin() + 0x7F10 + 60);
+    Write(root / "fuzz_bps", "pair", pair);
+  }
+  // Command lines of `randomize`, one argument per line.
+  const std::string code = quelm::BuildCode(0x1e240, 1, 0, quelm::DefaultRunOptions().checks);
+  const std::string commandLines[] = {
+      "--seed\n1a2b3c4d",
+      "--code\n" + code,
+      "--code\n" + code + "-",
+      "--seed\n-0x1f\n--difficulty\nFurious\n--mode\nStatic",
+      "--options\n110011111111111111111\n--no-candles\n--reverse\nalways",
+      "--seed\n 1a\n--stage-order\n--no-boss-speed\n-o\nout.smc\n--json",
+  };
+  i = 0;
+  for (const std::string& line : commandLines) {
+    Write(root / "fuzz_cli_args", "a" + std::to_string(i++),
+          std::vector<uint8_t>(line.begin(), line.end()));
   }
   return 0;
 }

@@ -5,12 +5,13 @@
 
 namespace quelm::app {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::AboutDialog>()) {
+AboutDialog::AboutDialog(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::AboutDialog>()) {
   InitAppResources();  // the box shows the application's icon
   m_ui->setupUi(this);
   setFixedSize(size());
 }
 
-CAboutDlg::~CAboutDlg() = default;
+AboutDialog::~AboutDialog() = default;
 
 }  // namespace quelm::app

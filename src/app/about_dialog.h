@@ -9,11 +9,11 @@ class AboutDialog;
 namespace quelm::app {
 
 // The About box: "QuelmRandomizer" and an OK button.
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
-  ~CAboutDlg() override;
+  explicit AboutDialog(QWidget* parent = nullptr);
+  ~AboutDialog() override;
 
  private:
   std::unique_ptr<Ui::AboutDialog> m_ui;

@@ -18,11 +18,11 @@ class CodeDialog : public QDialog {
   ~CodeDialog() override;
 
   // The box's whole text, kept up to date while the user types.
-  const QString& CodeText() const { return codeText_; }
+  const QString& codeText() const { return m_codeText; }
 
  private:
   std::unique_ptr<Ui::CodeDialog> m_ui;
-  QString codeText_;
+  QString m_codeText;
 };
 
 }  // namespace quelm::app

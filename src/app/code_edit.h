@@ -14,4 +14,10 @@ class CodeEdit : public QLineEdit {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// A fixed-pitch font of the size of `base`: every character of a code takes the same width, and
+// "0", "O" and "o" stay apart.
+QFont CodeFont(const QFont& base);
+// The width a line edit needs to show the longest code whole in its current font.
+int WidthForCode(const QLineEdit& edit);
+
 }  // namespace quelm::app

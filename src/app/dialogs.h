@@ -15,32 +15,35 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // An existing file to open; empty when the user cancels.
-  virtual QString GetOpenFileName(QWidget* parent, const QStringList& filters) = 0;
+  virtual QString getOpenFileName(QWidget* parent, const QStringList& filters) = 0;
   // The file to save to. `proposedName` is offered as the name, `defaultSuffix` is appended to a
   // name typed without one, and replacing an existing file is confirmed first. Empty: cancelled.
-  virtual QString GetSaveFileName(QWidget* parent, const QString& proposedName,
-                                  const QString& defaultSuffix, const QStringList& filters) = 0;
+  // `chosenFilter`, when given, receives the filter the user left selected.
+  virtual QString getSaveFileName(QWidget* parent, const QString& proposedName,
+                                  const QString& defaultSuffix, const QStringList& filters,
+                                  QString* chosenFilter = nullptr) = 0;
   // A message box with an OK button.
-  virtual void ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption,
+  virtual void showMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                            const QString& text) = 0;
   // The Enter Code dialog: the text in its box when closed with OK, nothing otherwise.
-  virtual std::optional<QString> GetCode(QWidget* parent) = 0;
-  virtual void ShowAbout(QWidget* parent) = 0;
+  virtual std::optional<QString> getCode(QWidget* parent) = 0;
+  virtual void showAbout(QWidget* parent) = 0;
 };
 
 // The real dialogs. Remembers the folder of the last chosen file for the next file dialog.
 class QtDialogs final : public Dialogs {
  public:
-  QString GetOpenFileName(QWidget* parent, const QStringList& filters) override;
-  QString GetSaveFileName(QWidget* parent, const QString& proposedName,
-                          const QString& defaultSuffix, const QStringList& filters) override;
-  void ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption,
+  QString getOpenFileName(QWidget* parent, const QStringList& filters) override;
+  QString getSaveFileName(QWidget* parent, const QString& proposedName,
+                          const QString& defaultSuffix, const QStringList& filters,
+                          QString* chosenFilter = nullptr) override;
+  void showMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                    const QString& text) override;
-  std::optional<QString> GetCode(QWidget* parent) override;
-  void ShowAbout(QWidget* parent) override;
+  std::optional<QString> getCode(QWidget* parent) override;
+  void showAbout(QWidget* parent) override;
 
  private:
-  QString lastDirectory_;
+  QString m_lastDirectory;
 };
 
 }  // namespace quelm::app

@@ -30,11 +30,11 @@ int main(int argc, char* argv[]) {
   arguments.process(application);
 
   quelm::app::QtDialogs dialogs;
-  quelm::app::CQuelmRandomizerApp app(dialogs);
-  app.InitInstance();
+  quelm::app::QuelmRandomizerApp app(dialogs);
+  app.start();
   if (!arguments.positionalArguments().isEmpty()) {
     const QString rom = arguments.positionalArguments().constFirst();
-    QTimer::singleShot(0, &app, [&app, rom] { app.OpenRomFile(rom); });
+    QTimer::singleShot(0, &app, [&app, rom] { app.openRomFile(rom); });
   }
   return QApplication::exec();
 }

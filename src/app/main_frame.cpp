@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -29,93 +31,131 @@ QString DroppedFile(const QMimeData* data) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
-  setObjectName(QStringLiteral("CMainFrame"));
-  view_ = new CQuelmRandomizerView(this);
-  setCentralWidget(view_);
-  CreateMenus();
+MainFrame::MainFrame(form::FormModel& model, QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("MainFrame"));
+  m_view = new QuelmRandomizerView(model, this);
+  setCentralWidget(m_view);
+  createMenus();
 
-  statusPane_ = new QLabel(ToQString(text::kStatusReady), this);
-  statusPane_->setObjectName(QStringLiteral("IDS_STATUS_PANE"));
-  statusBar()->addWidget(statusPane_, 1);
+  m_statusPane = new QLabel(this);  // the form model gives its text
+  m_statusPane->setObjectName(QStringLiteral("IDS_STATUS_PANE"));
+  statusBar()->addWidget(m_statusPane, 1);
   statusBar()->setSizeGripEnabled(false);
 
-  SetRomCommandsEnabled(false);
-  SetDocumentName(ToQString(text::kUntitled));
+  setRomCommandsEnabled(false);
+  setDocumentName(ToQString(text::kUntitled));
   InitAppResources();
   setWindowIcon(QIcon(QStringLiteral(":/icons/quelm_randomizer.png")));
   setAcceptDrops(true);
-  // The form decides the window's size; the window cannot be resized.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
 }
 
-CMainFrame::~CMainFrame() = default;
+void MainFrame::fitToScreen() {
+  QSize wanted = sizeHint();
+  if (const QScreen* screen = this->screen()) {
+    // Leave room for the window's frame and title bar, which the window manager adds.
+    const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+    wanted = wanted.boundedTo(room).expandedTo(minimumSizeHint());
+  }
+  resize(wanted);
+}
 
-QAction* CMainFrame::AddCommand(QMenu* menu, std::string_view text, int commandId,
-                                const char* name) {
+MainFrame::~MainFrame() = default;
+
+QAction* MainFrame::addCommand(QMenu* menu, std::string_view text, int commandId,
+                               const char* name) {
   QAction* action = menu->addAction(ToQString(text));
   action->setObjectName(QString::fromLatin1(name));
   action->setProperty("commandId", commandId);
   return action;
 }
 
-void CMainFrame::CreateMenus() {
+void MainFrame::createMenus() {
   QMenu* file = menuBar()->addMenu(ToQString(text::kMenuFile));
-  openAction_ = AddCommand(file, text::kMenuOpen, text::kCmdFileOpen, "ID_FILE_OPEN");
-  openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  saveAction_ = AddCommand(file, text::kMenuSave, text::kCmdFileSave, "ID_FILE_SAVE");
-  saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  m_openAction = addCommand(file, text::kMenuOpen, text::kCmdFileOpen, "ID_FILE_OPEN");
+  m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  m_saveAction = addCommand(file, text::kMenuSave, text::kCmdFileSave, "ID_FILE_SAVE");
+  m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   file->addSeparator();
-  enterCodeAction_ =
-      AddCommand(file, text::kMenuEnterCode, text::kCmdEnterCode, "ID_FILE_ENTERCODE");
+  m_enterCodeAction =
+      addCommand(file, text::kMenuEnterCode, text::kCmdEnterCode, "ID_FILE_ENTERCODE");
   file->addSeparator();
-  // The recent-file list stays empty: no command of this program adds to it.
-  QAction* recent =
-      AddCommand(file, text::kMenuRecentFile, text::kCmdRecentFile, "ID_FILE_MRU_FILE1");
-  recent->setEnabled(false);
+  m_exportPatchAction =
+      addCommand(file, text::kMenuExportPatch, text::kCmdExportPatch, "ID_FILE_EXPORTPATCH");
+  m_saveSpoilerAction =
+      addCommand(file, text::kMenuSaveSpoiler, text::kCmdSaveSpoiler, "ID_FILE_SAVESPOILER");
   file->addSeparator();
-  exitAction_ = AddCommand(file, text::kMenuExit, text::kCmdAppExit, "ID_APP_EXIT");
+  m_recentPlaceholder =
+      addCommand(file, text::kMenuRecentFile, text::kCmdRecentFile, "ID_FILE_MRU_FILE");
+  m_recentPlaceholder->setEnabled(false);
+  for (int i = 0; i < int(m_recentFileActions.size()); ++i) {
+    const QByteArray name = "ID_FILE_MRU_FILE" + QByteArray::number(i + 1);
+    m_recentFileActions[i] = addCommand(file, {}, text::kCmdRecentFile + i, name.constData());
+    m_recentFileActions[i]->setVisible(false);
+    connect(m_recentFileActions[i], &QAction::triggered, this,
+            [this, i]() { emit recentFileRequested(i); });
+  }
+  file->addSeparator();
+  m_exitAction = addCommand(file, text::kMenuExit, text::kCmdAppExit, "ID_APP_EXIT");
 
   QMenu* help = menuBar()->addMenu(ToQString(text::kMenuHelp));
-  aboutAction_ = AddCommand(help, text::kMenuAbout, text::kCmdAppAbout, "ID_APP_ABOUT");
+  m_aboutAction = addCommand(help, text::kMenuAbout, text::kCmdAppAbout, "ID_APP_ABOUT");
 
-  connect(openAction_, &QAction::triggered, this, &CMainFrame::openRequested);
-  connect(saveAction_, &QAction::triggered, this, &CMainFrame::saveRequested);
-  connect(enterCodeAction_, &QAction::triggered, this, &CMainFrame::enterCodeRequested);
-  connect(exitAction_, &QAction::triggered, this, &CMainFrame::close);
-  connect(aboutAction_, &QAction::triggered, this, &CMainFrame::aboutRequested);
+  connect(m_openAction, &QAction::triggered, this, &MainFrame::openRequested);
+  connect(m_saveAction, &QAction::triggered, this, &MainFrame::saveRequested);
+  connect(m_enterCodeAction, &QAction::triggered, this, &MainFrame::enterCodeRequested);
+  connect(m_exportPatchAction, &QAction::triggered, this, &MainFrame::exportPatchRequested);
+  connect(m_saveSpoilerAction, &QAction::triggered, this, &MainFrame::saveSpoilerRequested);
+  connect(m_exitAction, &QAction::triggered, this, &MainFrame::close);
+  connect(m_aboutAction, &QAction::triggered, this, &MainFrame::aboutRequested);
 }
 
-void CMainFrame::SetStatusText(const QString& text) {
-  statusPane_->setText(text);
+void MainFrame::setStatusText(const QString& text) {
+  m_statusPane->setText(text);
   // A run is one synchronous call: paint the pane now so that "Busy" is seen while it works.
-  statusPane_->repaint();
+  m_statusPane->repaint();
 }
 
-QString CMainFrame::StatusText() const {
-  return statusPane_->text();
+QString MainFrame::statusText() const {
+  return m_statusPane->text();
 }
 
-void CMainFrame::SetRomCommandsEnabled(bool enabled) {
-  saveAction_->setEnabled(enabled);
-  enterCodeAction_->setEnabled(enabled);
+void MainFrame::setRomCommandsEnabled(bool enabled) {
+  m_saveAction->setEnabled(enabled);
+  m_enterCodeAction->setEnabled(enabled);
 }
 
-void CMainFrame::SetDocumentName(const QString& name) {
+void MainFrame::setRunCommandsEnabled(bool enabled) {
+  m_exportPatchAction->setEnabled(enabled);
+  m_saveSpoilerAction->setEnabled(enabled);
+}
+
+void MainFrame::setRecentFiles(const QStringList& paths) {
+  m_recentPlaceholder->setVisible(paths.isEmpty());
+  for (int i = 0; i < int(m_recentFileActions.size()); ++i) {
+    QAction* action = m_recentFileActions[i];
+    action->setVisible(i < paths.size());
+    if (i >= paths.size()) continue;
+    // "&1 /path/to/game.smc": the number is the entry's key.
+    QString shown = QDir::toNativeSeparators(paths[i]);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+  }
+}
+
+void MainFrame::setDocumentName(const QString& name) {
   setWindowTitle(name + ToQString(text::kTitleSeparator) + ToQString(text::kAppTitle));
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainFrame::closeEvent(QCloseEvent* event) {
   emit closing();
   QMainWindow::closeEvent(event);
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
   if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void CMainFrame::dropEvent(QDropEvent* event) {
+void MainFrame::dropEvent(QDropEvent* event) {
   const QString path = DroppedFile(event->mimeData());
   if (path.isEmpty()) return;
   event->acceptProposedAction();

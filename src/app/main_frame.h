@@ -1,41 +1,61 @@
 #pragma once
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <array>
 
 class QAction;
 class QLabel;
 
+namespace quelm::form {
+class FormModel;
+}
+
 namespace quelm::app {
 
-class CQuelmRandomizerView;
+class QuelmRandomizerView;
 
-// The main window: menu, the options form as its only view, and a status bar. Its size is the
-// form's; the user cannot resize it. A ROM file dropped on it is opened like File > Open.
-class CMainFrame : public QMainWindow {
+// The main window: menu, the options form as its only view, and a status bar. A ROM file dropped
+// on it is opened like File > Open. The window can be resized down to what keeps Randomize and the
+// code in view; the option groups scroll when they do not fit.
+class MainFrame : public QMainWindow {
   Q_OBJECT
  public:
-  explicit CMainFrame(QWidget* parent = nullptr);
-  ~CMainFrame() override;
+  explicit MainFrame(form::FormModel& model, QWidget* parent = nullptr);
+  ~MainFrame() override;
 
-  CQuelmRandomizerView* View() const { return view_; }
-  QAction* OpenAction() const { return openAction_; }
-  QAction* SaveAction() const { return saveAction_; }
-  QAction* EnterCodeAction() const { return enterCodeAction_; }
-  QAction* ExitAction() const { return exitAction_; }
-  QAction* AboutAction() const { return aboutAction_; }
+  QuelmRandomizerView* view() const { return m_view; }
+  QAction* openAction() const { return m_openAction; }
+  QAction* saveAction() const { return m_saveAction; }
+  QAction* enterCodeAction() const { return m_enterCodeAction; }
+  QAction* exportPatchAction() const { return m_exportPatchAction; }
+  QAction* saveSpoilerAction() const { return m_saveSpoilerAction; }
+  // The four recent-file entries; hidden while unused (a disabled "Recent File" stands in for an
+  // empty list).
+  QAction* recentFileAction(int index) const { return m_recentFileActions[index]; }
+  QAction* exitAction() const { return m_exitAction; }
+  QAction* aboutAction() const { return m_aboutAction; }
 
   // The message pane of the status bar.
-  void SetStatusText(const QString& text);
-  QString StatusText() const;
+  void setStatusText(const QString& text);
+  QString statusText() const;
   // Save and Enter Code are enabled exactly while a ROM file is accepted.
-  void SetRomCommandsEnabled(bool enabled);
+  void setRomCommandsEnabled(bool enabled);
+  // Export Patch and Save Spoiler are enabled after a run that produced an image.
+  void setRunCommandsEnabled(bool enabled);
+  void setRecentFiles(const QStringList& paths);
   // Title: the document's name followed by the application's title.
-  void SetDocumentName(const QString& name);
+  void setDocumentName(const QString& name);
+  // A first size that shows the whole form where the screen allows, else the most of it.
+  void fitToScreen();
 
  signals:
   void openRequested();
   void saveRequested();
   void enterCodeRequested();
+  void exportPatchRequested();
+  void saveSpoilerRequested();
+  void recentFileRequested(int index);
   void aboutRequested();
   void fileDropped(const QString& path);
   // The window is closing: the form's settings are to be saved now.
@@ -47,16 +67,20 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void CreateMenus();
-  QAction* AddCommand(QMenu* menu, std::string_view text, int commandId, const char* name);
+  void createMenus();
+  QAction* addCommand(QMenu* menu, std::string_view text, int commandId, const char* name);
 
-  CQuelmRandomizerView* view_ = nullptr;
-  QLabel* statusPane_ = nullptr;
-  QAction* openAction_ = nullptr;
-  QAction* saveAction_ = nullptr;
-  QAction* enterCodeAction_ = nullptr;
-  QAction* exitAction_ = nullptr;
-  QAction* aboutAction_ = nullptr;
+  QuelmRandomizerView* m_view = nullptr;
+  QLabel* m_statusPane = nullptr;
+  QAction* m_openAction = nullptr;
+  QAction* m_saveAction = nullptr;
+  QAction* m_enterCodeAction = nullptr;
+  QAction* m_exportPatchAction = nullptr;
+  QAction* m_saveSpoilerAction = nullptr;
+  QAction* m_recentPlaceholder = nullptr;
+  std::array<QAction*, 4> m_recentFileActions{};
+  QAction* m_exitAction = nullptr;
+  QAction* m_aboutAction = nullptr;
 };
 
 }  // namespace quelm::app

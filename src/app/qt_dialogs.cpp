@@ -1,6 +1,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include "app/about_dialog.h"
 #include "app/code_dialog.h"
@@ -8,50 +9,59 @@
 
 namespace quelm::app {
 
-QString QtDialogs::GetOpenFileName(QWidget* parent, const QStringList& filters) {
+QString QtDialogs::getOpenFileName(QWidget* parent, const QStringList& filters) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
-  if (!lastDirectory_.isEmpty()) dialog.setDirectory(lastDirectory_);
+  if (!m_lastDirectory.isEmpty()) dialog.setDirectory(m_lastDirectory);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().constFirst();
-  lastDirectory_ = QFileInfo(chosen).absolutePath();
+  m_lastDirectory = QFileInfo(chosen).absolutePath();
   return chosen;
 }
 
-QString QtDialogs::GetSaveFileName(QWidget* parent, const QString& proposedName,
-                                   const QString& defaultSuffix, const QStringList& filters) {
+QString QtDialogs::getSaveFileName(QWidget* parent, const QString& proposedName,
+                                   const QString& defaultSuffix, const QStringList& filters,
+                                   QString* chosenFilter) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(defaultSuffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-  if (!lastDirectory_.isEmpty()) dialog.setDirectory(lastDirectory_);
+  if (!m_lastDirectory.isEmpty()) dialog.setDirectory(m_lastDirectory);
   if (!proposedName.isEmpty()) dialog.selectFile(proposedName);
+  // A filter naming one extension ("Spoiler JSON (*.json)") also gives the suffix of a name typed
+  // without one.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+    static const QRegularExpression oneExtension(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+    const QRegularExpressionMatch match = oneExtension.match(f);
+    if (match.hasMatch()) dialog.setDefaultSuffix(match.captured(1));
+  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().constFirst();
-  lastDirectory_ = QFileInfo(chosen).absolutePath();
+  m_lastDirectory = QFileInfo(chosen).absolutePath();
+  if (chosenFilter != nullptr) *chosenFilter = dialog.selectedNameFilter();
   return chosen;
 }
 
-void QtDialogs::ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption,
+void QtDialogs::showMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                             const QString& text) {
   QMessageBox box(icon == MessageIcon::kError ? QMessageBox::Critical : QMessageBox::Information,
                   caption, text, QMessageBox::Ok, parent);
   box.exec();
 }
 
-std::optional<QString> QtDialogs::GetCode(QWidget* parent) {
+std::optional<QString> QtDialogs::getCode(QWidget* parent) {
   // Each command starts with an empty box; the last code is not offered again.
   CodeDialog dialog(parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.CodeText();
+  return dialog.codeText();
 }
 
-void QtDialogs::ShowAbout(QWidget* parent) {
-  CAboutDlg dialog(parent);
+void QtDialogs::showAbout(QWidget* parent) {
+  AboutDialog dialog(parent);
   dialog.exec();
 }
 

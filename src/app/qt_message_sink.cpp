@@ -10,8 +10,8 @@ void QtMessageSink::Show(MessageKind kind, const std::string& /*caption*/,
   // The caption follows from the kind of message, whatever the sender suggested: the program's
   // boxes all carry its title, the file error box carries "Error".
   const bool fileError = kind == MessageKind::kFileError;
-  dialogs_.ShowMessage(
-      parent_ ? parent_() : nullptr, fileError ? MessageIcon::kError : MessageIcon::kInformation,
+  m_dialogs.showMessage(
+      m_parent ? m_parent() : nullptr, fileError ? MessageIcon::kError : MessageIcon::kInformation,
       ToQString(fileError ? text::kErrorCaption : text::kAppTitle), ToQString(text));
 }
 

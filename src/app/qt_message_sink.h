@@ -13,12 +13,12 @@ namespace quelm::app {
 class QtMessageSink final : public quelm::MessageSink {
  public:
   QtMessageSink(Dialogs& dialogs, std::function<QWidget*()> parent)
-      : dialogs_(dialogs), parent_(std::move(parent)) {}
+      : m_dialogs(dialogs), m_parent(std::move(parent)) {}
   void Show(MessageKind kind, const std::string& caption, const std::string& text) override;
 
  private:
-  Dialogs& dialogs_;
-  std::function<QWidget*()> parent_;
+  Dialogs& m_dialogs;
+  std::function<QWidget*()> m_parent;
 };
 
 }  // namespace quelm::app

@@ -1,20 +1,14 @@
 #include "app/quelm_randomizer_app.h"
 
 #include <QFileInfo>
-#include <QIcon>
 
 #include "app/app_resources.h"
 #include "app/dialogs.h"
 #include "app/main_frame.h"
+#include "app/qt_settings_store.h"
 #include "app/qt_text.h"
 #include "app/quelm_randomizer_view.h"
-#include "app/settings_adapter.h"
 #include "app_strings.h"
-#include "platform/file_error.h"
-#include "platform/rom_file.h"
-#include "randomizer/code.h"
-#include "rom/acceptance.h"
-#include "run/run.h"
 
 namespace quelm::app {
 namespace {
@@ -23,132 +17,136 @@ QStringList RomFileFilters() {
   return {ToQString(text::kRomFilesFilter), ToQString(text::kAllFilesFilter)};
 }
 
-std::string_view StatusTextOf(RunStatus status) {
-  switch (status) {
-    case RunStatus::kReady:
-      return text::kStatusReady;
-    case RunStatus::kError:
-      return text::kStatusError;
-    case RunStatus::kBusy:
-      break;
-  }
-  return text::kStatusBusy;
-}
-
 }  // namespace
 
-CQuelmRandomizerApp::CQuelmRandomizerApp(Dialogs& dialogs, QObject* parent)
+QuelmRandomizerApp::QuelmRandomizerApp(Dialogs& dialogs, QObject* parent)
     : QObject(parent),
-      dialogs_(dialogs),
-      sink_(dialogs, [this]() -> QWidget* { return frame_.get(); }) {
+      m_dialogs(dialogs),
+      m_sink(dialogs, [this]() -> QWidget* { return m_frame.get(); }),
+      m_model(m_files, m_sink) {
   InitAppResources();
 }
 
-CQuelmRandomizerApp::~CQuelmRandomizerApp() = default;
+QuelmRandomizerApp::~QuelmRandomizerApp() {
+  m_model.SetListener(nullptr);
+}
 
-void CQuelmRandomizerApp::InitInstance() {
-  frame_ = std::make_unique<CMainFrame>();
-  CQuelmRandomizerView* view = frame_->View();
+void QuelmRandomizerApp::start() {
   {
-    const SettingsAdapter settings;
-    view->OnInitialUpdate(settings);
+    const QtSettingsStore settings;
+    m_model.LoadSettings(settings);
   }
-  connect(frame_.get(), &CMainFrame::openRequested, this, &CQuelmRandomizerApp::OnFileOpen);
-  connect(frame_.get(), &CMainFrame::saveRequested, this, &CQuelmRandomizerApp::OnFileSave);
-  connect(frame_.get(), &CMainFrame::enterCodeRequested, this, &CQuelmRandomizerApp::OnEnterCode);
-  connect(frame_.get(), &CMainFrame::aboutRequested, this, &CQuelmRandomizerApp::OnAppAbout);
+  m_frame = std::make_unique<MainFrame>(m_model);
+  m_model.SetListener(this);
+  FormChanged(form::kPartAll);
+
+  connect(m_frame.get(), &MainFrame::openRequested, this, &QuelmRandomizerApp::onOpenTriggered);
+  connect(m_frame.get(), &MainFrame::saveRequested, this, &QuelmRandomizerApp::onSaveTriggered);
+  connect(m_frame.get(), &MainFrame::enterCodeRequested, this,
+          &QuelmRandomizerApp::onEnterCodeTriggered);
+  connect(m_frame.get(), &MainFrame::aboutRequested, this, &QuelmRandomizerApp::onAboutTriggered);
+  connect(m_frame.get(), &MainFrame::exportPatchRequested, this,
+          &QuelmRandomizerApp::onExportPatchTriggered);
+  connect(m_frame.get(), &MainFrame::saveSpoilerRequested, this,
+          &QuelmRandomizerApp::onSaveSpoilerTriggered);
+  connect(m_frame.get(), &MainFrame::recentFileRequested, this,
+          &QuelmRandomizerApp::onRecentFileTriggered);
   // A drop is finished before the file is opened, so no message box runs inside the drop.
-  connect(frame_.get(), &CMainFrame::fileDropped, this, &CQuelmRandomizerApp::OpenRomFile,
+  connect(m_frame.get(), &MainFrame::fileDropped, this, &QuelmRandomizerApp::openRomFile,
           Qt::QueuedConnection);
-  connect(frame_.get(), &CMainFrame::closing, this, [view]() {
-    SettingsAdapter settings;
-    view->SaveSettings(settings);
+  connect(m_frame.get(), &MainFrame::closing, this, [this]() {
+    QtSettingsStore settings;
+    m_model.SaveSettings(settings);
   });
-  connect(view, &CQuelmRandomizerView::randomizeRequested, this, &CQuelmRandomizerApp::OnRandomize);
-  frame_->show();
+  m_frame->fitToScreen();
+  m_frame->show();
 }
 
-void CQuelmRandomizerApp::SetRomLoaded(bool loaded, const QString& documentName) {
-  romLoaded = loaded;
-  frame_->View()->SetRandomizeEnabled(loaded);
-  frame_->SetRomCommandsEnabled(loaded);
-  frame_->SetDocumentName(loaded ? documentName : ToQString(text::kUntitled));
+const std::vector<uint8_t>& QuelmRandomizerApp::runFile() const {
+  static const std::vector<uint8_t> kNone;
+  const RunResult* run = m_model.LastRun();
+  return run != nullptr ? run->file : kNone;
 }
 
-void CQuelmRandomizerApp::ShowAppMessage(std::string_view message) {
-  dialogs_.ShowMessage(frame_.get(), MessageIcon::kInformation, ToQString(text::kAppTitle),
-                       ToQString(message));
+QString QuelmRandomizerApp::romPath() const {
+  return QString::fromStdString(m_model.RomName());
 }
 
-void CQuelmRandomizerApp::OnFileOpen() {
-  // Whatever was accepted before, a new Open starts from "no ROM", also when it is cancelled.
-  SetRomLoaded(false);
-  const QString chosen = dialogs_.GetOpenFileName(frame_.get(), RomFileFilters());
+QString QuelmRandomizerApp::saveName() const {
+  return QString::fromStdString(m_model.SaveName());
+}
+
+void QuelmRandomizerApp::FormChanged(unsigned parts) {
+  m_frame->view()->refresh(parts);
+  if (parts & form::kPartStatus) m_frame->setStatusText(ToQString(m_model.StatusText()));
+  if (parts & form::kPartCommands) {
+    m_frame->setRomCommandsEnabled(m_model.SaveEnabled());
+    m_frame->setRunCommandsEnabled(m_model.RunProduced());
+  }
+  if (parts & form::kPartRecentFiles) {
+    QStringList paths;
+    for (const std::string& path : m_model.RecentFiles()) paths << QString::fromStdString(path);
+    m_frame->setRecentFiles(paths);
+  }
+  if (parts & form::kPartDocument) {
+    m_frame->setDocumentName(m_model.RomLoaded() ? QFileInfo(romPath()).fileName()
+                                                 : ToQString(text::kUntitled));
+  }
+}
+
+void QuelmRandomizerApp::onOpenTriggered() {
+  m_model.BeginOpen();
+  const QString chosen = m_dialogs.getOpenFileName(m_frame.get(), RomFileFilters());
   if (chosen.isEmpty()) return;
-  OpenRomFile(chosen);
+  openRomFile(chosen);
 }
 
-void CQuelmRandomizerApp::OpenRomFile(const QString& path) {
-  SetRomLoaded(false);
-  runFile_.clear();  // opening releases the image of an earlier run, accepted or not
-  romPath = path;    // remembered before the check: a refused file replaces it too
-  const std::optional<RomFileBytes> rom = ReadRomFile(ToLocalPath(romPath), sink_);
-  if (!rom) return;  // the file error is shown
-  const RomFacts facts = InspectRom(rom->bytes, rom->size);
-  if (!OpensInForm(facts.verdict)) {
-    ShowAppMessage(VerdictMessage(facts.verdict));
-    return;
-  }
-  // Only the path is kept; every run reads the file again.
-  SetRomLoaded(true, QFileInfo(romPath).fileName());
+void QuelmRandomizerApp::openRomFile(const QString& path) {
+  m_model.OpenFile(ToStdString(path));
 }
 
-void CQuelmRandomizerApp::OnFileSave() {
-  const QString target = dialogs_.GetSaveFileName(
-      frame_.get(), saveName, ToQString(text::kSaveDefaultSuffix), RomFileFilters());
+void QuelmRandomizerApp::onSaveTriggered() {
+  const QString target = m_dialogs.getSaveFileName(
+      m_frame.get(), saveName(), ToQString(text::kSaveDefaultSuffix), RomFileFilters());
   if (target.isEmpty()) return;
-  // Written atomically; with no image yet the file error box says so.
-  if (runFile_.empty()) {
-    ShowFileError(sink_, file_error::kInvalidHandle);
-    return;
-  }
-  SaveFile(ToLocalPath(target), runFile_, sink_);
+  m_model.Save(ToStdString(target));
 }
 
-void CQuelmRandomizerApp::OnRandomize() {
-  frame_->SetStatusText(ToQString(text::kStatusBusy));
-  CQuelmRandomizerView* view = frame_->View();
-  // Every run starts again from the file on disk; a failed run leaves no image to save.
-  runFile_.clear();
-  RunResult result;
-  if (const std::optional<RomFileBytes> rom = ReadRomFile(ToLocalPath(romPath), sink_)) {
-    result = RandomizeImage(rom->bytes, view->GatherRunOptions(), sink_);
-  }
-  if (result.produced) {
-    view->ShowRunResult(ToQString(result.code), ToQString(result.checksumLine));
-    saveName = ToQString(result.saveName);
-    runFile_ = std::move(result.file);
-  }
-  // A failed run leaves "Busy": its message box has told what went wrong.
-  frame_->SetStatusText(ToQString(StatusTextOf(result.status)));
-}
-
-void CQuelmRandomizerApp::OnEnterCode() {
-  const std::optional<QString> typed = dialogs_.GetCode(frame_.get());
+void QuelmRandomizerApp::onEnterCodeTriggered() {
+  const std::optional<QString> typed = m_dialogs.getCode(m_frame.get());
   if (!typed) return;
-  const std::optional<ParsedCode> code = ParseCode(ToStdString(*typed));
-  if (!code) {
-    ShowAppMessage(text::kCodeFailed);
-    return;
-  }
-  frame_->View()->ApplyCode(*code, *typed);
-  OnRandomize();
-  // The code was accepted and applied; a failed run has already shown its own message.
-  ShowAppMessage(text::kCodeOk);
+  m_model.EnterCode(ToStdString(*typed));
 }
 
-void CQuelmRandomizerApp::OnAppAbout() {
-  dialogs_.ShowAbout(frame_.get());
+void QuelmRandomizerApp::onExportPatchTriggered() {
+  const QString target = m_dialogs.getSaveFileName(
+      m_frame.get(), QString::fromStdString(m_model.PatchName()),
+      ToQString(text::kPatchDefaultSuffix), {ToQString(text::kPatchFilter)});
+  if (target.isEmpty()) return;
+  m_model.ExportPatch(ToStdString(target));
+}
+
+void QuelmRandomizerApp::onSaveSpoilerTriggered() {
+  using Format = form::FormModel::SpoilerFormat;
+  const QString textFilter = ToQString(text::kSpoilerTextFilter);
+  QString chosenFilter;
+  const QString target = m_dialogs.getSaveFileName(
+      m_frame.get(), QString::fromStdString(m_model.SpoilerName(Format::kText)),
+      ToQString(text::kSpoilerDefaultSuffix), {textFilter, ToQString(text::kSpoilerJsonFilter)},
+      &chosenFilter);
+  if (target.isEmpty()) return;
+  // The filter decides the format, whatever the name ends with.
+  m_model.SaveSpoiler(ToStdString(target), chosenFilter == ToQString(text::kSpoilerJsonFilter)
+                                               ? Format::kJson
+                                               : Format::kText);
+}
+
+void QuelmRandomizerApp::onRecentFileTriggered(int index) {
+  m_model.OpenRecentFile(static_cast<size_t>(index));
+}
+
+void QuelmRandomizerApp::onAboutTriggered() {
+  m_dialogs.showAbout(m_frame.get());
 }
 
 }  // namespace quelm::app

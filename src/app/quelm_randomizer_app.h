@@ -4,58 +4,57 @@
 #include <memory>
 #include <vector>
 
+#include "app/qt_form_files.h"
 #include "app/qt_message_sink.h"
+#include "form/form_model.h"
 
 namespace quelm::app {
 
-class CMainFrame;
+class MainFrame;
 class Dialogs;
 
-// The application object: what it remembers between commands (the ROM path, whether that file was
-// accepted, the last run's file and the name Save proposes) and the handlers of the commands.
-class CQuelmRandomizerApp : public QObject {
+// The application object: owns the form model and the main window, answers the menu commands
+// with the dialogs they need, and keeps the window in step with the model.
+class QuelmRandomizerApp : public QObject, private form::FormListener {
   Q_OBJECT
  public:
-  explicit CQuelmRandomizerApp(Dialogs& dialogs, QObject* parent = nullptr);
-  ~CQuelmRandomizerApp() override;
+  explicit QuelmRandomizerApp(Dialogs& dialogs, QObject* parent = nullptr);
+  ~QuelmRandomizerApp() override;
 
   // Creates the main window with its form, restores the saved settings into the form and shows
   // the window.
-  void InitInstance();
+  void start();
 
-  CMainFrame* MainFrame() const { return frame_.get(); }
+  MainFrame* mainFrame() const { return m_frame.get(); }
+  form::FormModel& model() { return m_model; }
   // The file the last run produced (empty when no run produced one).
-  const std::vector<uint8_t>& RunFile() const { return runFile_; }
-  const QString& RomPath() const { return romPath; }
-  bool RomLoaded() const { return romLoaded; }
-  const QString& SaveName() const { return saveName; }
+  const std::vector<uint8_t>& runFile() const;
+  QString romPath() const;
+  bool romLoaded() const { return m_model.RomLoaded(); }
+  QString saveName() const;
 
  public slots:
-  // File > Open: choose a file, then OpenRomFile.
-  void OnFileOpen();
   // Checks `path` as a ROM of the game and, if accepted, enables the commands that work on it.
-  // Also reached by dropping a file on the window.
-  void OpenRomFile(const QString& path);
-  // File > Save: writes the image of the last run to a chosen file.
-  void OnFileSave();
-  // File > Enter Code: applies a typed code to the form and runs.
-  void OnEnterCode();
-  void OnAppAbout();
-  // The randomization run behind the Randomize button.
-  void OnRandomize();
+  // Reached by File > Open, by dropping a file on the window and by the command line.
+  void openRomFile(const QString& path);
+
+ private slots:
+  void onOpenTriggered();
+  void onSaveTriggered();
+  void onEnterCodeTriggered();
+  void onExportPatchTriggered();
+  void onSaveSpoilerTriggered();
+  void onRecentFileTriggered(int index);
+  void onAboutTriggered();
 
  private:
-  void SetRomLoaded(bool loaded, const QString& documentName = {});
-  void ShowAppMessage(std::string_view text);
+  void FormChanged(unsigned parts) override;
 
-  Dialogs& dialogs_;
-  QtMessageSink sink_;
-  std::vector<uint8_t> runFile_;
-  std::unique_ptr<CMainFrame> frame_;
-
-  QString romPath;         // the file chosen in the last confirmed Open, accepted or not
-  bool romLoaded = false;  // the last Open accepted its file
-  QString saveName;        // what Save proposes: the last run's code followed by ".smc"
+  Dialogs& m_dialogs;
+  QtMessageSink m_sink;
+  QtFormFiles m_files;
+  form::FormModel m_model;
+  std::unique_ptr<MainFrame> m_frame;
 };
 
 }  // namespace quelm::app

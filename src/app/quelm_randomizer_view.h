@@ -1,64 +1,55 @@
 #pragma once
-#include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <string>
 
-#include "randomizer/code.h"
 #include "randomizer/settings_table.h"
-#include "run/run.h"
-
-class QCheckBox;
 
 namespace Ui {
 class OptionsForm;
 }
 
+namespace quelm::form {
+class FormModel;
+}
+
 namespace quelm::app {
 
-class SettingsAdapter;
+class OptionCheckBox;
 
-// The options form: the check boxes of every pass, difficulty, random mode, seed, the Randomize
-// button, the code box and the checksum line. One settings table drives restoring, saving, the
-// run's inputs and the application of a code: each box carries its setting name as object name.
-class CQuelmRandomizerView : public QWidget {
+// The options form: shows the form model's state in the widgets and hands every edit and the
+// Randomize button to the model. Each option box carries its setting name as object name and its
+// control id as property; labels and tool tips come from the settings table and the model's
+// control table.
+class QuelmRandomizerView : public QWidget {
   Q_OBJECT
  public:
-  explicit CQuelmRandomizerView(QWidget* parent = nullptr);
-  ~CQuelmRandomizerView() override;
+  explicit QuelmRandomizerView(form::FormModel& model, QWidget* parent = nullptr);
+  ~QuelmRandomizerView() override;
 
-  // Restores the saved states, fills the combo, sets up the track bar, the version label and
-  // the tool tips.
-  void OnInitialUpdate(const SettingsAdapter& settings);
-  // Writes the boxes, the random mode and the difficulty into the settings.
-  void SaveSettings(SettingsAdapter& settings) const;
+  QSize sizeHint() const override;
 
-  // The inputs of a run as the form holds them now.
-  quelm::RunOptions GatherRunOptions() const;
-  // Puts an accepted code into the form: seed, difficulty, random mode, the boxes in table order,
-  // then the code box.
-  void ApplyCode(const quelm::ParsedCode& code, const QString& codeText);
-  // Shows what a run produced.
-  void ShowRunResult(const QString& code, const QString& checksumLine);
-  void SetRandomizeEnabled(bool enabled);
+  // Shows the parts of the model's state that changed (form::FormPart bits).
+  void refresh(unsigned parts);
 
-  // The box of settings table entry `entry` (0-based) and its state 0, 1 or 2.
-  QCheckBox* SettingBox(size_t entry) const { return boxes_[entry]; }
-  int CheckState(size_t entry) const;
-  void SetCheckState(size_t entry, int state);
+  // The box of settings table entry `setting` and the state it shows (0, 1 or 2).
+  OptionCheckBox* settingBox(size_t setting) const { return m_boxes[setting]; }
+  int checkState(size_t setting) const;
+  // Sets a box's state through the model, as a code does.
+  void setCheckState(size_t setting, int state);
 
- signals:
-  void randomizeRequested();
+ private slots:
+  void onRandomizeClicked();
 
  private:
-  void OnSeedChanged(const QString& text);
-  void ShowCode(const QString& code);
-  void UpdateDifficultyLabel();
-  void AddToolTips();
+  void bindBoxes();
+  void setTexts();
+  void setTabOrder();
+  void sizeForContents();
 
+  form::FormModel& m_model;
   std::unique_ptr<Ui::OptionsForm> m_ui;
-  std::array<QCheckBox*, quelm::kSettingCount> boxes_{};
+  std::array<OptionCheckBox*, kSettingCount> m_boxes{};
 };
 
 }  // namespace quelm::app

@@ -14,11 +14,12 @@
 #include "cli/batch_manifest.h"
 #include "cli/cli_texts.h"
 #include "cli/interrupt_watch.h"
+#include "cli/patch_command.h"
 #include "cli/progress_line.h"
-#include "cli/run_patch.h"
 #include "cli/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
+#include "rom/quelm_core.h"
 
 namespace quelm::cli {
 namespace {
@@ -97,7 +98,9 @@ Finished RunOne(const ExpandedSource& source, const BatchPlan& plan, size_t inde
       files.push_back({names.spoilerJson, Bytes(spoilerJson)});
     }
     if (plan.patch) {
-      patch = RunPatch(source.SourceImage(), result);
+      const size_t header = source.HasCopierHeader() ? result.file.size() - kExpandedImageSize : 0;
+      patch = RunPatch(source.SourceImage(), std::span<const uint8_t>(result.file).subspan(header),
+                       result.code);
       files.push_back({names.file, patch});
     } else {
       files.push_back({names.file, result.file});

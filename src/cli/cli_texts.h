@@ -2,6 +2,8 @@
 #include <array>
 #include <string_view>
 
+#include "randomizer/seed.h"
+
 // The command line's texts. Those the desktop program shows too are the same, character for
 // character, so that scripts and users see one wording.
 namespace quelm::cli {
@@ -10,6 +12,30 @@ constexpr std::string_view kAppTitle = "QuelmRandomizer";
 constexpr std::string_view kCodeFailed =
     "Code FAILED.  Make sure version number matches first string";
 constexpr std::string_view kCodeOk = "Code OK";
+
+// What the command line says about a seed it refuses.
+constexpr std::string_view kSeedHint =
+    "Give 1 to 8 hexadecimal digits, or leave --seed out to let the clock give the seed.";
+constexpr std::string_view kCodeSeedHint =
+    "The seed field of a code holds 1 to 8 hexadecimal digits.";
+constexpr std::string_view SeedProblemText(SeedTextProblem problem) {
+  switch (problem) {
+    case SeedTextProblem::kEmpty:
+      return "empty";
+    case SeedTextProblem::kTooLong:
+      return "more than 8 characters";
+    case SeedTextProblem::kNoDigit:
+      return "no hexadecimal digit";
+    case SeedTextProblem::kNotHexadecimal:
+      return "a character that is not a hexadecimal digit";
+    case SeedTextProblem::kNone:
+      break;
+  }
+  return "acceptable";
+}
+
+// What the command line says about an empty ROM argument.
+constexpr std::string_view kNoRomPath = "No ROM path given.";
 
 // Exit codes.
 constexpr int kExitReady = 0;       // image written, status "Ready"

@@ -10,6 +10,7 @@ namespace quelm::cli {
 
 struct InfoArgs {
   std::string romPath;
+  bool json = false;
 };
 
 CLI::App* AddInfoCommand(CLI::App& app, InfoArgs& args);

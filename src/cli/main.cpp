@@ -9,8 +9,11 @@
 #include "cli/cli_texts.h"
 #include "cli/documentation_flags.h"
 #include "cli/info_command.h"
+#include "cli/patch_command.h"
 #include "cli/progress_line.h"
 #include "cli/randomize_command.h"
+#include "cli/system_text.h"
+#include "cli/verify_command.h"
 #include "platform/product_version.h"
 
 namespace {
@@ -46,6 +49,10 @@ int RunProgram(int argc, char** argv) {
           version + "-1a2b3c4d-Medium-Dynamic-110011111111111111111\n",
       "quelm-randomizer"};
   app.formatter(std::make_shared<HelpFormatter>());
+  // A ROM path such as /tmp/x.smc is a path on every platform: CLI11 built for Windows would take
+  // it for a "/option". Options are written --name there too. Set before the subcommands are
+  // added, which copy it.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", version);
   AddDocumentationFlags(app, version, std::cout);
   app.require_subcommand(1);
@@ -56,9 +63,18 @@ int RunProgram(int argc, char** argv) {
   CLI::App* info = AddInfoCommand(app, infoArgs);
   BatchArgs batchArgs;
   CLI::App* batch = AddBatchCommand(app, batchArgs);
+  ApplyPatchArgs applyPatchArgs;
+  CLI::App* applyPatch = AddApplyPatchCommand(app, applyPatchArgs);
+  VerifyArgs verifyArgs;
+  CLI::App* verify = AddVerifyCommand(app, verifyArgs);
+
+  UseBinaryStandardStreams();
+  const std::vector<std::string> args = Utf8Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& a : args) pointers.push_back(a.c_str());
 
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::Success& e) {
     return app.exit(e);  // --help, --version
   } catch (const CLI::ParseError& e) {
@@ -69,6 +85,8 @@ int RunProgram(int argc, char** argv) {
   if (randomize->parsed()) return RunRandomizeCommand(randomizeArgs, std::cout, std::cerr);
   if (info->parsed()) return RunInfoCommand(infoArgs, std::cout, std::cerr);
   if (batch->parsed()) return RunBatchCommand(batchArgs, std::cout, std::cerr, StderrIsTerminal());
+  if (applyPatch->parsed()) return RunApplyPatchCommand(applyPatchArgs, std::cout, std::cerr);
+  if (verify->parsed()) return RunVerifyCommand(verifyArgs, std::cout, std::cerr);
   return kExitUsage;
 }
 

@@ -13,32 +13,21 @@ class App;
 
 namespace quelm::cli {
 
-// One readable flag per settings-table entry, in table order.
-struct OptionFlag {
-  Setting setting;
-  std::string_view name;  // "--candles" / "--no-candles"; "--reverse off|on|always"
-  std::string_view help;
-  bool threeState;  // only "Reverse" has a third state (always reverse)
-};
-
-extern const std::array<OptionFlag, kSettingCount> kOptionFlags;
-
-// The states the flags ask for; nullopt where a flag was not given.
+// The states the flags ask for; nullopt where a flag was not given. One flag per settings-table
+// entry, named by the table: "--candles" / "--no-candles", and "--reverse off|on|always" for the
+// three-state box.
 struct OptionFlagValues {
   std::array<std::optional<bool>, kSettingCount> onOff{};
-  std::string reverse;  // "off", "on", "always" or empty
+  std::string reverse;  // a name of kCheckStateNames, or empty
 };
+
+// The help text of an entry's flag, without its default.
+std::string OptionFlagHelp(const SettingEntry& entry);
 
 // Adds the per-option flags to a command.
 void AddOptionFlags(CLI::App& command, OptionFlagValues& values);
 
-// Reads an --options text: exactly 21 characters, each 0, 1 or 2, as in a code's last field.
-std::optional<std::array<uint8_t, kSettingCount>> ParseOptionDigits(std::string_view digits);
-
 // The states after the given flags: each flag overrides the state it names.
 void ApplyOptionFlags(const OptionFlagValues& values, std::array<uint8_t, kSettingCount>& checks);
-
-// The 21 states as digits, e.g. "110011111111111111111".
-std::string OptionDigits(const std::array<uint8_t, kSettingCount>& checks);
 
 }  // namespace quelm::cli

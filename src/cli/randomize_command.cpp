@@ -7,14 +7,19 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
+#include <vector>
 
 #include "cli/cli_texts.h"
 #include "cli/json_text.h"
+#include "cli/patch_command.h"
 #include "cli/randomize_arguments.h"
+#include "cli/spoiler_json.h"
 #include "cli/stderr_sink.h"
+#include "cli/system_text.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
+#include "rom/quelm_core.h"
 #include "run/run.h"
 
 namespace quelm::cli {
@@ -22,21 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(const std::string& utf8A, const std::string& utf8B) {
+  const fs::path a = PathFromUtf8(utf8A);
+  const fs::path b = PathFromUtf8(utf8B);
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
   const fs::path ca = fs::weakly_canonical(a, ec);
   if (ec) return false;
   const fs::path cb = fs::weakly_canonical(b, ec);
   return !ec && ca == cb;
-}
-
-nlohmann::json SpoilerJson(const SpoilerReport& report) {
-  nlohmann::json sections = nlohmann::json::array();
-  for (const SpoilerSection& s : report.Sections()) {
-    sections.push_back({{"title", s.title}, {"lines", s.lines}});
-  }
-  return sections;
 }
 
 }  // namespace
@@ -70,6 +69,13 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
   cmd->add_option("--spoiler", args.spoilerPath,
                   "Also write a readable report of what the run changed")
       ->type_name("PATH");
+  cmd->add_option("--spoiler-json", args.spoilerJsonPath,
+                  "Also write the report as structured JSON (docs/spoiler.schema.json)")
+      ->type_name("PATH");
+  cmd->add_option("--patch", args.patchPath,
+                  "Also write a BPS patch from the clean image to the randomized one (with no -o, "
+                  "only the patch is written)")
+      ->type_name("OUT.bps");
   AddOptionFlags(*cmd, args.flags);
   return cmd;
 }
@@ -95,6 +101,35 @@ bool RefuseOverwrite(const std::string& path, const std::string& protectedPath, 
   return true;
 }
 
+// What kind of node a path names, when it is one that no file can be saved to: written to, a
+// named pipe waits for a reader (or feeds one), and a socket or block device holds no image.
+// Empty for a regular file, a character device (written in place), a folder (refused when the
+// save tries it) or a path that does not exist yet.
+std::string_view UnsaveableKind(const std::string& path) {
+  std::error_code ec;
+  switch (fs::status(path, ec).type()) {
+    case fs::file_type::fifo:
+      return "a named pipe";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::block:
+      return "a block device";
+    default:
+      return {};
+  }
+}
+
+// Refuses an output path that no file can be saved to; says why. The save refuses such a target
+// too, but only with a file error that does not tell what is wrong with it.
+bool RefuseUnsaveable(const std::string& path, std::string_view what, std::ostream& err) {
+  if (path.empty()) return false;
+  const std::string_view kind = UnsaveableKind(path);
+  if (kind.empty()) return false;
+  err << "Refusing to write the " << what << " to " << path << ": it is " << kind
+      << ", not a file; choose another output path.\n";
+  return true;
+}
+
 void PrintResult(const RunResult& result, const std::string& target, bool json, std::ostream& out) {
   if (json) {
     nlohmann::json j{
@@ -104,7 +139,7 @@ void PrintResult(const RunResult& result, const std::string& target, bool json, 
         {"crc32", result.crc32},
         {"checksumLine", result.checksumLine},
         {"status", RunStatusText(result.status)},
-        {"spoiler", SpoilerJson(result.spoiler)},
+        {"spoiler", SpoilerJson(result)},
     };
     SetNameField(j, "output", target);
     out << JsonText(j) << '\n';
@@ -120,17 +155,16 @@ void PrintResult(const RunResult& result, const std::string& target, bool json, 
 int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err) {
   RunOptions options;
   if (!OptionsFromArguments(args, options, err)) return kExitUsage;
-
-  if (!options.seedText.empty() && SeedIndication(options.seedText) == "BAD") {
-    err << "Seed \"" << options.seedText << "\": " << SeedIndication(options.seedText)
-        << " (expected up to 8 hexadecimal digits); the clock gives the seed.\n";
-  }
   if (RefuseOverwrite(args.output, args.romPath, Overwrite::kImageOverSource, err) ||
-      RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, err)) {
+      RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, err) ||
+      RefuseUnsaveable(args.output, "randomized image", err) ||
+      RefuseUnsaveable(args.spoilerPath, "spoiler report", err)) {
     return kExitUsage;
   }
 
   StderrSink sink(err);
+  if (args.romPath.empty())
+    sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kNoRomPath));
   const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
   RunResult result;
   if (rom) result = RandomizeImage(rom->bytes, options, sink);
@@ -138,14 +172,19 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   if (!args.code.empty())
     sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
   if (!result.produced) {
-    if (args.json)
-      out << JsonText({{"status", RunStatusText(result.status)}, {"output", nullptr}}) << '\n';
+    if (args.json) {
+      out << JsonText({{"status", RunStatusText(result.status)},
+                       {"output", nullptr},
+                       {"messages", sink.Lines()}})
+          << '\n';
+    }
     return kExitNoImage;
   }
 
   const std::string target = args.output.empty() ? result.saveName : args.output;
   if (RefuseOverwrite(target, args.romPath, Overwrite::kImageOverSource, err) ||
-      RefuseOverwrite(args.spoilerPath, target, Overwrite::kReportOverImage, err)) {
+      RefuseOverwrite(args.spoilerPath, target, Overwrite::kReportOverImage, err) ||
+      RefuseUnsaveable(target, "randomized image", err)) {
     return kExitUsage;
   }
 
@@ -156,9 +195,29 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
                                          text.size());
     if (!SaveFile(args.spoilerPath, bytes, sink)) return kExitNoImage;
   }
-  if (!SaveFile(target, result.file, sink)) return kExitNoImage;
+  if (!args.spoilerJsonPath.empty()) {
+    if (RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err))
+      return kExitUsage;
+    const std::string text = SpoilerJsonText(result);
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
+    if (!SaveFile(args.spoilerJsonPath, bytes, sink)) return kExitNoImage;
+  }
+  if (!args.patchPath.empty()) {
+    if (RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, err))
+      return kExitUsage;
+    // Source and target without copier header: the patch fits the ROM with or without one.
+    const size_t header = result.file.size() - kExpandedImageSize;
+    const std::span<const uint8_t> clean = std::span<const uint8_t>(rom->bytes).subspan(header);
+    if (!WriteRunPatch(args.patchPath, clean, std::span<const uint8_t>(result.file).subspan(header),
+                       result.code, sink))
+      return kExitNoImage;
+  }
+  // With --patch and no -o, the patch is the output.
+  const bool writeImage = args.patchPath.empty() || !args.output.empty();
+  if (writeImage && !SaveFile(target, result.file, sink)) return kExitNoImage;
 
-  PrintResult(result, target, args.json, out);
+  PrintResult(result, writeImage ? target : args.patchPath, args.json, out);
   return result.status == RunStatus::kError ? kExitStageError : kExitReady;
 }
 

@@ -22,6 +22,8 @@ struct RandomizeArgs {
   bool codeGiven = false;  // also for an empty --code "", which is refused like any bad code
   std::string output;
   std::string spoilerPath;
+  std::string spoilerJsonPath;
+  std::string patchPath;  // with no output path, only the patch is written
   bool json = false;
   OptionFlagValues flags;
 };

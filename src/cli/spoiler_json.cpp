@@ -3,6 +3,7 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/json_text.h"
 #include "randomizer/code.h"
 
 namespace quelm::cli {
@@ -67,7 +68,7 @@ nlohmann::json SpoilerJson(const RunResult& result) {
 }
 
 std::string SpoilerJsonText(const RunResult& result) {
-  return SpoilerJson(result).dump(2) + "\n";
+  return JsonText(SpoilerJson(result)) + "\n";
 }
 
 }  // namespace quelm::cli

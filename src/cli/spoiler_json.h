@@ -14,7 +14,7 @@ constexpr int kSpoilerJsonVersion = 1;
 // under a stable key, numbers as numbers; the text sections as well.
 nlohmann::json SpoilerJson(const RunResult& result);
 
-// The file a spoiler JSON option writes: SpoilerJson indented by two spaces, with a final newline.
+// The file a spoiler JSON option writes: SpoilerJson as JSON text, with a final newline.
 std::string SpoilerJsonText(const RunResult& result);
 
 }  // namespace quelm::cli

@@ -7,8 +7,8 @@ namespace quelm::cli {
 StderrSink::StderrSink(std::ostream& out) : out_(out) {}
 
 void StderrSink::Show(MessageKind, const std::string& caption, const std::string& text) {
-  out_ << caption << ": " << text << '\n' << std::flush;
-  ++count_;
+  lines_.push_back(caption + ": " + text);
+  out_ << lines_.back() << '\n' << std::flush;
 }
 
 }  // namespace quelm::cli

@@ -1,5 +1,7 @@
 #pragma once
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "platform/message_sink.h"
 
@@ -10,11 +12,12 @@ class StderrSink final : public MessageSink {
  public:
   explicit StderrSink(std::ostream& out);
   void Show(MessageKind kind, const std::string& caption, const std::string& text) override;
-  int Count() const { return count_; }
+  // Every message shown so far, as printed.
+  const std::vector<std::string>& Lines() const { return lines_; }
 
  private:
   std::ostream& out_;
-  int count_ = 0;
+  std::vector<std::string> lines_;
 };
 
 }  // namespace quelm::cli

@@ -1,9 +1,10 @@
 #include "formats/bps_matchers.h"
 
-#include "formats/suffix_array.h"
-
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "formats/suffix_array.h"
 
 namespace quelm::bps_internal {
 
@@ -96,12 +97,15 @@ void SourceIndex::Find(std::span<const uint8_t> pattern, Matches& found) const {
 }
 
 TargetIndex::TargetIndex(std::span<const uint8_t> target)
-    : target_(target), slots_(size_t{kWays} << kHashBits, -1), next_(size_t{1} << kHashBits, 0) {}
+    : target_(target),
+      hashBits_(std::clamp(static_cast<int>(std::bit_width(target.size())) - 4, 4, kMaxHashBits)),
+      slots_(size_t{kWays} << hashBits_, -1),
+      next_(size_t{1} << hashBits_, 0) {}
 
 uint32_t TargetIndex::Hash(size_t position) const {
   uint32_t word;
   std::memcpy(&word, target_.data() + position, 4);
-  return (word * 2654435761u) >> (32 - kHashBits);
+  return (word * 2654435761u) >> (32 - hashBits_);
 }
 
 void TargetIndex::Insert(size_t position) {

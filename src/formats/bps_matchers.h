@@ -51,12 +51,13 @@ class TargetIndex {
   void Find(size_t at, Matches& found) const;
 
  private:
-  static constexpr int kHashBits = 16;
+  static constexpr int kMaxHashBits = 16;  // small targets get a table to their size
   static constexpr uint32_t kWays = 32;
   // A match this long ends the search: runs of fill would otherwise be measured again and again.
   static constexpr size_t kGoodEnough = 1024;
   uint32_t Hash(size_t position) const;
   std::span<const uint8_t> target_;
+  int hashBits_;
   std::vector<int32_t> slots_;  // kWays positions per hash, -1 when empty
   std::vector<uint8_t> next_;   // per hash: the way the next insertion replaces
 };

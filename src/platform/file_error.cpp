@@ -50,6 +50,24 @@ constexpr std::array<ErrnoMapping, 15> kErrnoMap{{
     {ENAMETOOLONG, file_error::kInvalidFilename},
 }};
 
+struct WindowsMapping {
+  uint32_t windowsCode;
+  uint32_t code;
+};
+
+// Windows system error codes whose situation the POSIX half reports under another code (a full
+// disk is ENOSPC there, a name too long ENAMETOOLONG).
+constexpr std::array<WindowsMapping, 8> kWindowsMap{{
+    {15, file_error::kInvalidPath},       // ERROR_INVALID_DRIVE
+    {33, file_error::kFileAlreadyOpen},   // ERROR_LOCK_VIOLATION
+    {39, file_error::kWriteError},        // ERROR_HANDLE_DISK_FULL
+    {112, file_error::kWriteError},       // ERROR_DISK_FULL
+    {161, file_error::kInvalidPath},      // ERROR_BAD_PATHNAME
+    {206, file_error::kInvalidFilename},  // ERROR_FILENAME_EXCED_RANGE
+    {267, file_error::kInvalidPath},      // ERROR_DIRECTORY
+    {1920, file_error::kAccessDenied},    // ERROR_CANT_ACCESS_FILE
+}};
+
 }  // namespace
 
 std::string FileErrorText(uint32_t code) {
@@ -68,6 +86,13 @@ uint32_t FileErrorFromErrno(int err) {
   // Anything else is reported as an unknown error with the number in a range of its own, so a bug
   // report still says what the system answered.
   return kUnmappedErrnoBase | static_cast<uint32_t>(err);
+}
+
+uint32_t FileErrorFromWindows(uint32_t code) {
+  for (const auto& entry : kWindowsMap) {
+    if (entry.windowsCode == code) return entry.code;
+  }
+  return code;
 }
 
 void ShowFileError(MessageSink& sink, uint32_t code) {

@@ -32,6 +32,11 @@ constexpr uint32_t kUnmappedErrnoBase = 0x20000000;
 // Maps an errno value of the C library onto the file error codes above.
 uint32_t FileErrorFromErrno(int err);
 
+// Maps a Windows system error code (GetLastError) onto the file error codes above: the codes the
+// messages are keyed by pass through, the ones the POSIX half reaches by another errno are folded
+// onto the same message, and any other code is kept as it is ("Unknow error" with the number).
+uint32_t FileErrorFromWindows(uint32_t code);
+
 // Shows the file error box: caption "Error", the text of FileErrorText.
 void ShowFileError(MessageSink& sink, uint32_t code);
 

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "randomizer/settings_table.h"
+
 namespace quelm::attr {
 
 int DifficultyColumn(std::string_view name) {
-  if (name == "Easy") return 0;
-  if (name == "Medium") return 1;
-  if (name == "Hard") return 2;
-  return 3;
+  // The last name is never compared: any name beyond the first three takes the last column.
+  for (int column = 0; column + 1 < kDifficultyCount; ++column) {
+    if (name == kDifficultyNames[column]) return column;
+  }
+  return kDifficultyCount - 1;
 }
 
 uint16_t ScaleUnsignedWord(uint16_t w, double f) {
@@ -25,8 +28,7 @@ uint16_t ScaleSignedWordSingle(uint16_t w, float k) {
 
 void FixStage23Floor(RunContext& ctx) {
   constexpr uint16_t kStage = 23;
-  ctx.core.currentStage = kStage;
-  ctx.core.LoadStage();
+  ctx.core.LoadStage(kStage);
   ctx.core.SetLayoutBlock(6, 2, 0, 1, 3);
   ctx.core.SetLayoutBlock(6, 2, 0, 2, 7);
 }

@@ -61,8 +61,27 @@ std::string BuildCode(uint32_t seed, int difficultyIndex, int randomModeIndex,
   code += '-';
   code += NameAt(kRandomModeNames, randomModeIndex);
   code += '-';
-  for (uint8_t state : checks) code += std::to_string(state);
+  code += StateDigits(checks);
   return code;
+}
+
+std::string StateDigits(std::span<const uint8_t, kSettingCount> checks) {
+  std::string digits;
+  for (uint8_t state : checks) digits += std::to_string(state);
+  return digits;
+}
+
+std::optional<std::array<uint8_t, kSettingCount>> ParseStateDigits(std::string_view digits) {
+  // Extra characters beside 21 valid digits are refused too: no control would take them, so the
+  // states could not be applied faithfully.
+  if (digits.size() != kSettingCount) return std::nullopt;
+  std::array<uint8_t, kSettingCount> checks{};
+  for (size_t k = 0; k < kSettingCount; ++k) {
+    const char c = digits[k];
+    if (c < '0' || c > '2') return std::nullopt;
+    checks[k] = static_cast<uint8_t>(c - '0');
+  }
+  return checks;
 }
 
 std::optional<ParsedCode> ParseCode(std::string_view text) {
@@ -77,15 +96,9 @@ std::optional<ParsedCode> ParseCode(std::string_view text) {
   parsed.randomModeIndex = IndexOf(kRandomModeNames, fields[3]);
   if (parsed.difficultyIndex < 0 || parsed.randomModeIndex < 0) return std::nullopt;
 
-  // Exactly one state digit per table entry. Extra characters beside 21 valid digits are refused
-  // too: no control would take them, so the code could not be applied faithfully.
-  std::string_view states = fields[4];
-  if (states.size() != kSettingCount) return std::nullopt;
-  for (size_t k = 0; k < kSettingCount; ++k) {
-    char c = states[k];
-    if (c < '0' || c > '2') return std::nullopt;
-    parsed.checks[k] = static_cast<uint8_t>(c - '0');
-  }
+  std::optional<std::array<uint8_t, kSettingCount>> checks = ParseStateDigits(fields[4]);
+  if (!checks) return std::nullopt;
+  parsed.checks = *checks;
   parsed.seedText = std::string(fields[1]);
   return parsed;
 }

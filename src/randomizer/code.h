@@ -33,4 +33,9 @@ struct ParsedCode {
 // Checks a typed code; nullopt when it is refused (whatever the reason).
 std::optional<ParsedCode> ParseCode(std::string_view text);
 
+// The code's last field on its own: one digit per settings-table entry, e.g.
+// "110011111111111111111". Parsing takes exactly kSettingCount digits, each 0, 1 or 2.
+std::string StateDigits(std::span<const uint8_t, kSettingCount> checks);
+std::optional<std::array<uint8_t, kSettingCount>> ParseStateDigits(std::string_view digits);
+
 }  // namespace quelm

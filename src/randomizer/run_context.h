@@ -24,8 +24,9 @@ struct RunContext {
   uint8_t Check(Setting s) const { return checks[s]; }
   // The difficulty name the passes compare against ("Easy", "Medium", "Hard", "Furious").
   std::string_view DifficultyName() const {
-    return difficultyIndex >= 0 && difficultyIndex < 4 ? kDifficultyNames[difficultyIndex]
-                                                       : std::string_view{};
+    return difficultyIndex >= 0 && difficultyIndex < kDifficultyCount
+               ? kDifficultyNames[difficultyIndex]
+               : std::string_view{};
   }
 };
 

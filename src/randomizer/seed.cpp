@@ -18,8 +18,16 @@ int HexValue(char c) {
 
 }  // namespace
 
-std::optional<uint32_t> ParseSeedText(std::string_view text) {
-  if (text.empty() || text.size() > kMaxSeedChars) return std::nullopt;
+SeedTextCheck CheckSeedText(std::string_view text) {
+  SeedTextCheck check;
+  if (text.empty()) {
+    check.problem = SeedTextProblem::kEmpty;
+    return check;
+  }
+  if (text.size() > kMaxSeedChars) {
+    check.problem = SeedTextProblem::kTooLong;
+    return check;
+  }
   size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;
   bool negative = false;
@@ -37,11 +45,22 @@ std::optional<uint32_t> ParseSeedText(std::string_view text) {
   uint32_t value = 0;
   for (; i < text.size(); ++i, ++digits) {
     int d = HexValue(text[i]);
-    if (d < 0) return std::nullopt;  // something other than a digit follows the number
+    if (d < 0) {  // something other than a digit follows the number
+      check.problem = SeedTextProblem::kNotHexadecimal;
+      return check;
+    }
     value = value * 16u + static_cast<uint32_t>(d);  // at most 8 digits: no overflow
   }
-  if (digits == 0) return std::nullopt;
-  return negative ? 0u - value : value;
+  if (digits == 0) {
+    check.problem = SeedTextProblem::kNoDigit;
+    return check;
+  }
+  check.seed = negative ? 0u - value : value;
+  return check;
+}
+
+std::optional<uint32_t> ParseSeedText(std::string_view text) {
+  return CheckSeedText(text).seed;
 }
 
 uint32_t ReadSeed(std::string_view text, const Clock& clock) {

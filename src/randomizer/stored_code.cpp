@@ -1,9 +1,11 @@
 #include "randomizer/stored_code.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "randomizer/code.h"
 #include "randomizer/settings_table.h"
+#include "rom/quelm_core.h"
 
 namespace quelm {
 namespace {
@@ -35,6 +37,19 @@ std::optional<StoredCode> ReadStoredCode(std::span<const uint8_t> image) {
       text.find_first_not_of("012", lastDash + 1) != std::string::npos)
     return std::nullopt;
   return StoredCode{text, false};
+}
+
+std::string ChecksumLine(uint16_t checksum16, uint32_t crc32) {
+  char text[48];
+  std::snprintf(text, sizeof text, "Checksum: %x CRC32: %x", unsigned{checksum16},
+                static_cast<unsigned>(crc32));
+  return text;
+}
+
+std::string ImageChecksumLine(std::span<const uint8_t> image) {
+  QuelmCore core;
+  core.LoadFromBytes(image);
+  return ChecksumLine(core.Checksum16(), core.Crc32());
 }
 
 }  // namespace quelm

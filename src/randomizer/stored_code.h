@@ -23,4 +23,9 @@ struct StoredCode {
 // for a clean image or any other bytes.
 std::optional<StoredCode> ReadStoredCode(std::span<const uint8_t> image);
 
+// "Checksum: 3a0 CRC32: 79e098d", as a run prints it.
+std::string ChecksumLine(uint16_t checksum16, uint32_t crc32);
+// The checksum line of an image as it stands (no copier header).
+std::string ImageChecksumLine(std::span<const uint8_t> image);
+
 }  // namespace quelm

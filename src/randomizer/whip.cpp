@@ -36,8 +36,7 @@ constexpr uint16_t kObjectFixNewX = 0x90;
 
 void FixStage56Object(RunContext& ctx) {
   QuelmCore& core = ctx.core;
-  core.currentStage = kObjectFixStage;
-  core.LoadStage();
+  core.LoadStage(kObjectFixStage);
   if (core.objects.size() <= kObjectFixIndex) return;
   StageObject& object = core.objects[kObjectFixIndex];
   if (object.kind != kObjectFixKind || object.type != kObjectFixType ||

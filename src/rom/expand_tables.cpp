@@ -231,8 +231,7 @@ void BuildStageLinks(QuelmCore& core) {
 void RenumberObjectSlots(QuelmCore& core) {
   const uint16_t keep = core.currentStage;
   for (uint32_t s = 0; s < core.stageCount; ++s) {
-    core.currentStage = static_cast<uint16_t>(s);
-    core.LoadStage();
+    core.LoadStage(s);
     for (size_t i = 1; i < core.objects.size(); ++i) {
       StageObject& object = core.objects[i];
       // Only the low two bits are stored: the slot is the list position plus 3, modulo 4.

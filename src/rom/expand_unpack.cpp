@@ -45,6 +45,9 @@ struct ListEntry {
   uint32_t source;       // SNES address of the packed block's length word
 };
 
+}  // namespace
+
+// The unpacking walk; a friend of the engine, as it decodes straight into the image.
 class UnpackPass {
  public:
   UnpackPass(QuelmCore& core, uint32_t pos)
@@ -218,8 +221,6 @@ uint32_t UnpackPass::WriteBlock(uint32_t length, uint32_t sourceField) {
   if (padEnd > pos_ + n) core_.Fill(pos_ + n, padEnd - (pos_ + n), 0);
   return end;
 }
-
-}  // namespace
 
 bool UnpackLoadLists(QuelmCore& core, const std::vector<ListRef>& lists, uint32_t& pos) {
   UnpackPass pass(core, pos);

@@ -67,11 +67,6 @@ std::span<const uint8_t> QuelmCore::Image() const {
   return {ImageData(), std::min<size_t>(imageSize, ImageCapacity())};
 }
 
-std::span<const uint8_t> QuelmCore::CopierHeader() const {
-  if (buffer_.empty()) return {};
-  return {buffer_.data(), headerOffset};
-}
-
 void QuelmCore::LoadFromBytes(std::span<const uint8_t> fileBytes) {
   Close();
   const size_t size = std::min<size_t>(fileBytes.size(), kMaxRomFileSize);
@@ -182,21 +177,6 @@ uint32_t QuelmCore::StageEntry4Offset(uint32_t index) const {
 uint32_t QuelmCore::StageEntry32Offset(uint32_t index, int stage) const {
   const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
   return LoRomToOffset((kEntranceRecords + s * 256 + (index & 0xFFFFFF) * 32) & 0xFFFFFF);
-}
-
-uint8_t* QuelmCore::StageEntry2(uint32_t index, int stage) {
-  const uint32_t o = StageEntry2Offset(index, stage);
-  return InImage(o, 2) ? MutableImageData() + o : nullptr;
-}
-
-uint8_t* QuelmCore::StageEntry4(uint32_t index) {
-  const uint32_t o = StageEntry4Offset(index);
-  return InImage(o, 4) ? MutableImageData() + o : nullptr;
-}
-
-uint8_t* QuelmCore::StageEntry32(uint32_t index, int stage) {
-  const uint32_t o = StageEntry32Offset(index, stage);
-  return InImage(o, 32) ? MutableImageData() + o : nullptr;
 }
 
 // --- Bounds-checked access ------------------------------------------------------------------

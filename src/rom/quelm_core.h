@@ -32,24 +32,19 @@ struct UnpackedBlock {
 // stage number -> (SNES destination address -> block). Key stageCount holds the shared list.
 using UnpackedIndex = std::map<uint32_t, std::map<uint32_t, UnpackedBlock>>;
 
-// Root of the engine's class chain. The header locator is its one operation with behaviour.
-class QuelmEDCore {
- public:
-  virtual ~QuelmEDCore() = default;
-  virtual void LocateHeader() {}
-};
-
-class SNESCore : public QuelmEDCore {};
+namespace expand {
+class UnpackPass;
+}
 
 // The ROM engine: one cartridge image in memory and the vocabulary over it.
 //
 // All access to the image goes through Read*/Write* (bounds-checked: a read outside the image
 // area yields 0, a write outside it is dropped and counted in outOfRangeWrites). The image area
 // is always at least 4 MB so that Expand grows the image in place.
-class QuelmCore : public SNESCore {
+class QuelmCore {
  public:
   QuelmCore();
-  ~QuelmCore() override;
+  ~QuelmCore();
   // A copy is a whole second engine: an expanded source is copied once per run.
   QuelmCore(const QuelmCore&) = default;
   QuelmCore& operator=(const QuelmCore&) = delete;
@@ -63,7 +58,6 @@ class QuelmCore : public SNESCore {
   // larger than kMaxRomFileSize are not taken: an empty image area is kept, which Identify
   // answers with "not recognised".
   void LoadFromBytes(std::span<const uint8_t> fileBytes);
-  void LocateHeader() override;
   void Close();
   // 0 = not recognised, else variant + 1.
   uint8_t Identify();
@@ -89,13 +83,10 @@ class QuelmCore : public SNESCore {
   uint32_t StageEntry2Offset(uint32_t index, int stage = -1) const;   // link record, 16 bytes
   uint32_t StageEntry4Offset(uint32_t index) const;                   // object parameter record
   uint32_t StageEntry32Offset(uint32_t index, int stage = -1) const;  // entrance records
-  // Pointers into the image for the same entries (null if the entry lies outside the image).
-  uint8_t* StageEntry2(uint32_t index, int stage = -1);
-  uint8_t* StageEntry4(uint32_t index);
-  uint8_t* StageEntry32(uint32_t index, int stage = -1);
 
   // --- Stages and object lists ----------------------------------------------------------------
-  void LoadStage(int ignored = 0);
+  // Makes `stage` the current stage and reads its object list and size.
+  void LoadStage(uint32_t stage);
   void SortObjects();
   void StoreObjects();
   int32_t FreeObjectSlots();
@@ -139,11 +130,8 @@ class QuelmCore : public SNESCore {
   bool MoveBytes(uint32_t to, uint32_t from, uint32_t length);
   // The image bytes (copier header excluded), imageSize long.
   std::span<const uint8_t> Image() const;
-  // Direct access for the decoder and the checksums; callers stay within ImageCapacity().
+  // Direct read access for the decoder and the checksums; callers stay within ImageCapacity().
   const uint8_t* ImageData() const;
-  uint8_t* MutableImageData();
-  // The copier header bytes (empty when the file had none).
-  std::span<const uint8_t> CopierHeader() const;
 
   // --- Fields -------------------------------------------------------------------------------
   uint32_t imageSize = 0;     // image bytes, copier header excluded; 0x400000 after Expand
@@ -164,6 +152,11 @@ class QuelmCore : public SNESCore {
   uint32_t outOfRangeWrites = 0;  // writes dropped because they fell outside the image
 
  private:
+  friend class expand::UnpackPass;  // decodes packed blocks straight into the image
+  // Finds a copier header by the internal header's checksum pair.
+  void LocateHeader();
+  uint8_t* MutableImageData();
+
   std::vector<uint8_t> buffer_;  // copier header followed by the image area
   MessageSink* sink_;
 };

@@ -180,7 +180,8 @@ void SetStageSize(QuelmCore& core) {
 
 }  // namespace
 
-void QuelmCore::LoadStage(int /*ignored*/) {
+void QuelmCore::LoadStage(uint32_t stage) {
+  currentStage = static_cast<uint16_t>(stage);
   objects.clear();
   objectCapacity = 0;
   const VariantLists* lists = ListsOf(*this);

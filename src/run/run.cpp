@@ -10,6 +10,7 @@
 #include "randomizer/code.h"
 #include "randomizer/random_source.h"
 #include "randomizer/seed.h"
+#include "randomizer/stored_code.h"
 #include "rom/acceptance.h"
 #include "rom/lorom.h"
 #include "stages/stage_passes.h"
@@ -18,10 +19,6 @@ namespace quelm {
 namespace {
 
 constexpr std::string_view kAppTitle = "QuelmRandomizer";
-
-// The code text is stored just below this byte, which receives its terminating zero.
-constexpr uint32_t kCodeTextEnd = 0x107FB0;  // SNES 0xA0FFB0
-static_assert(OffsetToLoRom(kCodeTextEnd) == 0xA0FFB0);
 
 // One step of the run: a pass and the box that gates it (none for the patches applied always).
 struct PassStep {
@@ -50,37 +47,12 @@ constexpr std::array<PassStep, 15> kPassOrder{{
     {StageOrderPass, kLevelOrder, false},  // reads the Reverse box itself
 }};
 
-// The boxes as the form labels them, with their group, in settings-table order.
-constexpr std::array<std::string_view, kSettingCount> kOptionLabels{
-    "Common Random Function",
-    "Arvek Health",
-    "Arvek Speed",
-    "Arvek Gravity",
-    "Arvek Whip Damage",
-    "Arvek Whip Length",
-    "Arvek Item Damage",
-    "Room Order",
-    "Room Reverse",
-    "Room Candles",
-    "Room Crushers",
-    "Room Item Gfx",
-    "Enemy Health",
-    "Enemy Damage",
-    "Enemy Speed",
-    "Enemy Behavior",
-    "Enemy Type",
-    "Boss Health",
-    "Boss Damage",
-    "Boss Speed",
-    "Boss Behavior",
-};
-
 // Only "Reverse" has a third state (every stage that can be reversed is); any other non-zero
 // state gates its pass like a checked box.
 std::string StateWord(size_t setting, uint8_t state) {
-  if (state == 0) return "off";
-  if (state == 1) return "on";
-  if (setting == kLevelReverse && state == 2) return "always";
+  if (state <= 1 || (kSettingsTable[setting].threeState && state == 2)) {
+    return std::string(kCheckStateNames[state]);
+  }
   return "on (state " + std::to_string(state) + ")";
 }
 
@@ -94,14 +66,7 @@ bool FailRun(QuelmCore& core) {
 // The random mode is Dynamic only when the selection names "Dynamic"; a selection outside the
 // list names nothing and counts as Static.
 bool ReadRandomMode(int randomModeIndex) {
-  return randomModeIndex >= 0 && static_cast<size_t>(randomModeIndex) < kRandomModeNames.size() &&
-         kRandomModeNames[randomModeIndex] == "Dynamic";
-}
-
-std::string HexLower(uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%x", value);
-  return text;
+  return randomModeIndex == kDynamicModeIndex;
 }
 
 void WriteRunSection(SpoilerReport& report, const RunResult& result, const RunContext& ctx,
@@ -114,14 +79,17 @@ void WriteRunSection(SpoilerReport& report, const RunResult& result, const RunCo
       randomModeIndex >= 0 && static_cast<size_t>(randomModeIndex) < kRandomModeNames.size();
   report.Line("Random mode: " + (named ? std::string(kRandomModeNames[randomModeIndex])
                                        : std::string("none selected, Static used")));
-  report.Record("run",
-                {{"seed", int64_t{result.seed}},
-                 {"code", result.code},
-                 {"difficulty", std::string(ctx.DifficultyName())},
-                 {"mode", ctx.dynamicMode ? std::string("Dynamic") : std::string("Static")}});
+  report.Record(
+      "run",
+      {{"seed", int64_t{result.seed}},
+       {"code", result.code},
+       {"difficulty", std::string(ctx.DifficultyName())},
+       {"mode",
+        std::string(kRandomModeNames[ctx.dynamicMode ? kDynamicModeIndex : kStaticModeIndex])}});
   for (size_t k = 0; k < kSettingCount; ++k) {
-    report.Line(std::string(kOptionLabels[k]) + ": " + StateWord(k, ctx.checks[k]));
-    report.Record("setting", {{"name", std::string(kOptionLabels[k])},
+    const std::string label = SpoilerLabel(k);
+    report.Line(label + ": " + StateWord(k, ctx.checks[k]));
+    report.Record("setting", {{"name", label},
                               {"state", int64_t{ctx.checks[k]}},
                               {"stateText", StateWord(k, ctx.checks[k])}});
   }
@@ -131,8 +99,8 @@ void WriteRunSection(SpoilerReport& report, const RunResult& result, const RunCo
 
 RunOptions DefaultRunOptions() {
   RunOptions options;
-  options.difficultyIndex = 1;
-  options.randomModeIndex = 0;
+  options.difficultyIndex = kDefaultDifficultyIndex;
+  options.randomModeIndex = kDefaultRandomModeIndex;
   for (size_t k = 0; k < kSettingCount; ++k) options.checks[k] = kSettingsTable[k].defaultState;
   return options;
 }
@@ -153,7 +121,8 @@ bool PrepareSource(QuelmCore& core, std::span<const uint8_t> fileBytes) {
   core.LoadFromBytes(fileBytes);
   if (core.Identify() == 0) return FailRun(core);
   if (!core.expanded && !core.Expand()) return FailRun(core);
-  core.LoadStage();  // whatever currentStage holds; each pass loads the stages it works on
+  core.LoadStage(
+      core.currentStage);  // whatever currentStage holds; each pass loads the stages it works on
   return true;
 }
 
@@ -176,8 +145,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
   ctx.checks = options.checks;
   // The difficulty comes from a track bar whose range is 0..3; a stored position outside it is
   // clamped there as the track bar does.
-  ctx.difficultyIndex =
-      std::clamp(options.difficultyIndex, 0, static_cast<int>(kDifficultyNames.size()) - 1);
+  ctx.difficultyIndex = std::clamp(options.difficultyIndex, 0, kDifficultyCount - 1);
   ctx.dynamicMode = ReadRandomMode(options.randomModeIndex);  // read once, before any pass
   // "Random Function" is read here and has no effect on the image; it only goes into the code.
   [[maybe_unused]] uint8_t randomFunction = ctx.Check(kRandomBehavior);
@@ -198,8 +166,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
   // Both checksums include the code text just written.
   result.crc32 = core.Crc32();
   result.checksum16 = core.Checksum16();
-  result.checksumLine =
-      "Checksum: " + HexLower(result.checksum16) + " CRC32: " + HexLower(result.crc32);
+  result.checksumLine = ChecksumLine(result.checksum16, result.crc32);
 
   WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);
   result.spoiler.Append(passReport);

@@ -18,8 +18,7 @@ void DrawStaticDrops(RunContext& ctx, const CandleDropTable& table) {
   ctx.spoiler.Section("Candle drops (Static)");
   const uint32_t stageCount = core.stageCount;
   for (uint32_t stage = 0; stage < stageCount; ++stage) {
-    core.currentStage = static_cast<uint16_t>(stage);
-    core.LoadStage();
+    core.LoadStage(stage);
     std::string drops;
     int64_t candle = 0;
     for (StageObject& object : core.objects) {

@@ -132,7 +132,7 @@ void SortAndStore(QuelmCore& core) {
 }
 
 void EditStage6(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 6);
+  core.LoadStage(6);
   if (core.objects.size() > 28) {
     core.objects[28].y = 0x00A0;
     SortAndStore(core);
@@ -141,7 +141,7 @@ void EditStage6(QuelmCore& core, RandomSource&) {
 }
 
 void EditStage10(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 10);
+  core.LoadStage(10);
   if (StageObject* o = ObjectAt(core, 1)) {
     o->x = 0x076A;
     o->y = 0x0236;
@@ -157,7 +157,7 @@ void EditStage10(QuelmCore& core, RandomSource&) {
 }
 
 void EditStage11(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 11);
+  core.LoadStage(11);
   if (StageObject* o = ObjectAt(core, 2)) {
     o->x = 0x0780;
     o->y = 0x03D0;
@@ -168,7 +168,7 @@ void EditStage11(QuelmCore& core, RandomSource&) {
 }
 
 void EditStage12(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 12);
+  core.LoadStage(12);
   SetLayoutBlocks(core, kStage12Blocks);
   MakeLastObjectDoor(core, 0x0030, 0x0080, 25);
   SetEntranceWords(core, 12, 1, kStage12EndEntrance);
@@ -176,21 +176,21 @@ void EditStage12(QuelmCore& core, RandomSource&) {
 }
 
 void EditStage14(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 14);
+  core.LoadStage(14);
   InsertMovedCopy(core, 17, 17, 0x0348, 0x0058);
   SortAndStore(core);
   SetLayoutBlocks(core, kStage14Blocks);
 }
 
 void EditStage21(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 21);
+  core.LoadStage(21);
   WriteBytePatches(core, reversal_patches::kStage21Patches);
   SetEntranceWords(core, 21, 0, kStage21Entrances);
   SetEntranceWords(core, 21, 1, kStage21Entrances);
 }
 
 void EditStage22(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 22);
+  core.LoadStage(22);
   if (StageObject* o = ObjectAt(core, 1)) o->x = 0x07E0;
   if (StageObject* door = LastObject(core)) {
     door->x = 0x0010;
@@ -203,7 +203,7 @@ void EditStage22(QuelmCore& core, RandomSource&) {
 }
 
 void EditStage25(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 25);
+  core.LoadStage(25);
   MakeLastObjectDoor(core, 0x0020, 0x0160, 27);
   SetEntranceWords(core, 25, 1, kStage25EndEntrance);
   SortAndStore(core);
@@ -216,29 +216,29 @@ void AddReversedReentry(QuelmCore& core, uint16_t stage, uint16_t from, uint32_t
                         uint32_t reentryWord) {
   CopyEntranceRecord(core, stage, 2, 3);
   MarkEntranceReversed(core, stage, 3);
-  LoadStageNumber(core, from);
+  core.LoadStage(from);
   SetExitEntrance(core, from, fromExit, 3);
   core.Write16(LoRomToOffset(reentryWord), 3);
 }
 
 void EditStage28(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 28);
+  core.LoadStage(28);
   AddReversedReentry(core, 28, 30, 1, kStage30Reentry);
 }
 
 void EditStage29(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 29);
+  core.LoadStage(29);
   SetLayoutBlocks(core, kStage29Blocks);
 }
 
 void EditStage36(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 36);
+  core.LoadStage(36);
   SetLayoutBlocks(core, kStage36Blocks);
   core.SetLayoutType(7, 36);
 }
 
 void EditStage39(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 39);
+  core.LoadStage(39);
   if (core.objects.size() > 24) {
     core.objects[20].x = 0x02B0;
     core.objects[24].y = 0x0040;
@@ -248,7 +248,7 @@ void EditStage39(QuelmCore& core, RandomSource&) {
 }
 
 void EditStage47(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 47);
+  core.LoadStage(47);
   if (core.objects.size() > 36) {
     core.objects[1].y = 0x002C;
     SortAndStore(core);
@@ -257,7 +257,7 @@ void EditStage47(QuelmCore& core, RandomSource&) {
 }
 
 void EditStage50(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 50);
+  core.LoadStage(50);
   if (core.objects.size() > 25) {
     core.objects[13].x = 0x00B0;
     SortAndStore(core);
@@ -266,7 +266,7 @@ void EditStage50(QuelmCore& core, RandomSource&) {
 }
 
 void EditStage51(QuelmCore& core, RandomSource&) {
-  LoadStageNumber(core, 51);
+  core.LoadStage(51);
   SetLayoutBlocks(core, kStage51Blocks);
   // Stage 54 leads back into 51 through its exit 0.
   AddReversedReentry(core, 51, 54, 0, kStage54Reentry);
@@ -284,7 +284,7 @@ void EditStage56(QuelmCore& core, RandomSource&) {
 // run the other way (parameter 3), decided by a coin toss per platform.
 void EditStage57(QuelmCore& core, RandomSource& rng) {
   for (uint16_t stage : {uint16_t{56}, uint16_t{58}}) {
-    LoadStageNumber(core, stage);
+    core.LoadStage(stage);
     for (StageObject& o : core.objects) {
       if (o.kind == kPlatformKind && o.type == kPlatformType && o.param == kPlatformParam) {
         if (rng.Real(0.0, 1.0) < 0.5) o.param |= 1;

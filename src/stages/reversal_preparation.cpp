@@ -19,7 +19,7 @@ constexpr std::array<EntranceWord, 8> kStage29EndEntrance{
 
 // Stage 14: a second door near the start, with its own parameter record.
 void PrepareStage14(QuelmCore& core) {
-  LoadStageNumber(core, 14);
+  core.LoadStage(14);
   InsertMovedCopy(core, 20, 1, 0x0018, 0x0080);
   core.SortObjects();
   if (StageObject* door = ObjectAt(core, 2)) door->param = 22;
@@ -28,7 +28,7 @@ void PrepareStage14(QuelmCore& core) {
 }
 
 void PrepareStage27(QuelmCore& core) {
-  LoadStageNumber(core, 27);
+  core.LoadStage(27);
   InsertMovedCopy(core, 23, 20, 0x008C, 0x005C);
   core.SortObjects();
   if (StageObject* object = ObjectAt(core, 3)) object->extra = 22;
@@ -37,7 +37,7 @@ void PrepareStage27(QuelmCore& core) {
 }
 
 void PrepareStage28(QuelmCore& core) {
-  LoadStageNumber(core, 28);
+  core.LoadStage(28);
   const StageObject* source = ObjectAt(core, 20);
   StageObject copy = source ? *source : StageObject{};
   copy.x = 0x09E0;
@@ -50,7 +50,7 @@ void PrepareStage28(QuelmCore& core) {
 }
 
 void PrepareStage29(QuelmCore& core) {
-  LoadStageNumber(core, 29);
+  core.LoadStage(29);
   SetEntranceWords(core, 29, 1, kStage29EndEntrance);
 }
 

@@ -6,11 +6,6 @@ namespace {
 constexpr uint32_t kEntranceRecordSize = 32;
 }  // namespace
 
-void LoadStageNumber(QuelmCore& core, uint16_t stage) {
-  core.currentStage = stage;
-  core.LoadStage();
-}
-
 StageObject* ObjectAt(QuelmCore& core, size_t n) {
   return n < core.objects.size() ? &core.objects[n] : nullptr;
 }

@@ -10,9 +10,6 @@
 
 namespace quelm {
 
-// Sets currentStage and loads it.
-void LoadStageNumber(QuelmCore& core, uint16_t stage);
-
 // Object #n of the current list, or null when the list is shorter.
 StageObject* ObjectAt(QuelmCore& core, size_t n);
 // The last object of the current list, or null when it is empty.

@@ -11,7 +11,7 @@
 
 namespace quelm::app::test {
 
-QString ScriptedDialogs::GetOpenFileName(QWidget*, const QStringList& filters) {
+QString ScriptedDialogs::getOpenFileName(QWidget*, const QStringList& filters) {
   ++openCalls;
   openFilters = filters;
   if (openReplies.empty()) {
@@ -23,8 +23,9 @@ QString ScriptedDialogs::GetOpenFileName(QWidget*, const QStringList& filters) {
   return reply;
 }
 
-QString ScriptedDialogs::GetSaveFileName(QWidget*, const QString& proposedName,
-                                         const QString& defaultSuffix, const QStringList& filters) {
+QString ScriptedDialogs::getSaveFileName(QWidget*, const QString& proposedName,
+                                         const QString& defaultSuffix, const QStringList& filters,
+                                         QString* chosenFilter) {
   ++saveCalls;
   saveProposedName = proposedName;
   saveDefaultSuffix = defaultSuffix;
@@ -35,15 +36,21 @@ QString ScriptedDialogs::GetSaveFileName(QWidget*, const QString& proposedName,
   }
   QString reply = saveReplies.front();
   saveReplies.pop_front();
+  int filter = 0;
+  if (!saveFilterReplies.empty()) {
+    filter = saveFilterReplies.front();
+    saveFilterReplies.pop_front();
+  }
+  if (chosenFilter != nullptr) *chosenFilter = filters.value(filter);
   return reply;
 }
 
-void ScriptedDialogs::ShowMessage(QWidget*, MessageIcon icon, const QString& caption,
+void ScriptedDialogs::showMessage(QWidget*, MessageIcon icon, const QString& caption,
                                   const QString& text) {
   messages.push_back({icon, caption, text});
 }
 
-std::optional<QString> ScriptedDialogs::GetCode(QWidget*) {
+std::optional<QString> ScriptedDialogs::getCode(QWidget*) {
   ++codeCalls;
   if (codeReplies.empty()) {
     ++unexpected;
@@ -56,7 +63,7 @@ std::optional<QString> ScriptedDialogs::GetCode(QWidget*) {
   return text;
 }
 
-void ScriptedDialogs::ShowAbout(QWidget*) {
+void ScriptedDialogs::showAbout(QWidget*) {
   ++aboutCalls;
 }
 
@@ -78,15 +85,15 @@ QString FormSnapshot::Describe() const {
       .arg(digits, code, checksum, status);
 }
 
-AppHarness::AppHarness() : app_(std::make_unique<CQuelmRandomizerApp>(dialogs)) {
-  app_->InitInstance();
+AppHarness::AppHarness() : app_(std::make_unique<QuelmRandomizerApp>(dialogs)) {
+  app_->start();
 }
 
 AppHarness::~AppHarness() = default;
 
 void AppHarness::Open(const QString& path) {
   dialogs.openReplies.push_back(path);
-  Frame()->OpenAction()->trigger();
+  Frame()->openAction()->trigger();
 }
 
 void AppHarness::Randomize() {
@@ -95,12 +102,12 @@ void AppHarness::Randomize() {
 
 void AppHarness::Save(const QString& path) {
   dialogs.saveReplies.push_back(path);
-  Frame()->SaveAction()->trigger();
+  Frame()->saveAction()->trigger();
 }
 
 void AppHarness::EnterCode(std::optional<QString> code) {
   dialogs.codeReplies.push_back(std::move(code));
-  Frame()->EnterCodeAction()->trigger();
+  Frame()->enterCodeAction()->trigger();
 }
 
 void AppHarness::SetSeed(const QString& text) {
@@ -120,10 +127,10 @@ FormSnapshot AppHarness::Snapshot() const {
   s.difficulty = Get<QSlider>("IDC_COMMON_DIFFICULTY")->value();
   s.difficultyLabel = Get<QLabel>("IDC_DIFFICULTY_LABEL")->text();
   s.randomMode = Get<QComboBox>("IDC_COMMON_RANDTYPE")->currentIndex();
-  for (size_t k = 0; k < kSettingCount; ++k) s.checks[k] = View()->CheckState(k);
+  for (size_t k = 0; k < kSettingCount; ++k) s.checks[k] = View()->checkState(k);
   s.code = Get<QLineEdit>("IDC_CODE")->text();
   s.checksum = Get<QLabel>("IDC_CHECKSUM")->text();
-  s.status = Frame()->StatusText();
+  s.status = Frame()->statusText();
   return s;
 }
 

@@ -37,19 +37,21 @@ class ScriptedDialogs final : public Dialogs {
 
   std::deque<QString> openReplies;                 // empty string: cancelled
   std::deque<QString> saveReplies;                 // empty string: cancelled
+  std::deque<int> saveFilterReplies;               // index of the filter left chosen (default 0)
   std::deque<std::optional<QString>> codeReplies;  // nullopt: cancelled
   std::vector<Message> messages;
   QStringList openFilters, saveFilters;
   QString saveProposedName, saveDefaultSuffix;
   int openCalls = 0, saveCalls = 0, codeCalls = 0, aboutCalls = 0, unexpected = 0;
 
-  QString GetOpenFileName(QWidget* parent, const QStringList& filters) override;
-  QString GetSaveFileName(QWidget* parent, const QString& proposedName,
-                          const QString& defaultSuffix, const QStringList& filters) override;
-  void ShowMessage(QWidget* parent, MessageIcon icon, const QString& caption,
+  QString getOpenFileName(QWidget* parent, const QStringList& filters) override;
+  QString getSaveFileName(QWidget* parent, const QString& proposedName,
+                          const QString& defaultSuffix, const QStringList& filters,
+                          QString* chosenFilter = nullptr) override;
+  void showMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                    const QString& text) override;
-  std::optional<QString> GetCode(QWidget* parent) override;
-  void ShowAbout(QWidget* parent) override;
+  std::optional<QString> getCode(QWidget* parent) override;
+  void showAbout(QWidget* parent) override;
 
   QStringList MessageTexts() const;
 };
@@ -70,9 +72,9 @@ class AppHarness {
   ~AppHarness();
 
   ScriptedDialogs dialogs;
-  CQuelmRandomizerApp& App() { return *app_; }
-  CMainFrame* Frame() const { return app_->MainFrame(); }
-  CQuelmRandomizerView* View() const { return app_->MainFrame()->View(); }
+  QuelmRandomizerApp& App() { return *app_; }
+  MainFrame* Frame() const { return app_->mainFrame(); }
+  QuelmRandomizerView* View() const { return app_->mainFrame()->view(); }
 
   template <class T>
   T* Get(const char* objectName) const {
@@ -92,7 +94,7 @@ class AppHarness {
   FormSnapshot Snapshot() const;
 
  private:
-  std::unique_ptr<CQuelmRandomizerApp> app_;
+  std::unique_ptr<QuelmRandomizerApp> app_;
 };
 
 // Removes every saved setting of the application.

@@ -15,11 +15,11 @@ namespace {
 
 // Randomize, Save and Enter Code move together with the accepted state.
 void ExpectRomCommands(AppHarness& h, bool enabled) {
-  QCOMPARE(h.App().RomLoaded(), enabled);
+  QCOMPARE(h.App().romLoaded(), enabled);
   QCOMPARE(h.Get<QPushButton>("IDC_RANDOMIZE")->isEnabled(), enabled);
-  QCOMPARE(h.Frame()->SaveAction()->isEnabled(), enabled);
-  QCOMPARE(h.Frame()->EnterCodeAction()->isEnabled(), enabled);
-  QVERIFY(h.Frame()->OpenAction()->isEnabled());
+  QCOMPARE(h.Frame()->saveAction()->isEnabled(), enabled);
+  QCOMPARE(h.Frame()->enterCodeAction()->isEnabled(), enabled);
+  QVERIFY(h.Frame()->openAction()->isEnabled());
 }
 
 }  // namespace
@@ -48,10 +48,10 @@ class CommandsTest : public QObject {
                                                  QStringLiteral("All Files (*)")}));
     QVERIFY2(h.dialogs.messages.empty(), qPrintable(h.dialogs.MessageTexts().join('|')));
     ExpectRomCommands(h, true);
-    QCOMPARE(h.App().RomPath(), path);
+    QCOMPARE(h.App().romPath(), path);
     QCOMPARE(h.Frame()->windowTitle(),
              QFileInfo(path).fileName() + QStringLiteral(" - QuelmRandomizer"));
-    QVERIFY(h.App().RunFile().empty());  // only the path is kept
+    QVERIFY(h.App().runFile().empty());  // only the path is kept
   }
 
   void openRefusesOtherTitles_data() {
@@ -77,7 +77,7 @@ class CommandsTest : public QObject {
     QCOMPARE(h.dialogs.messages[0].text, message);
     QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("QuelmRandomizer"));
     ExpectRomCommands(h, false);
-    QCOMPARE(h.App().RomPath(), path);  // replaced even though refused
+    QCOMPARE(h.App().romPath(), path);  // replaced even though refused
     QCOMPARE(h.Frame()->windowTitle(), QStringLiteral("Untitled - QuelmRandomizer"));
   }
 
@@ -103,8 +103,8 @@ class CommandsTest : public QObject {
 
   void disabledCommandsDoNothing() {
     AppHarness h;
-    h.Frame()->SaveAction()->trigger();
-    h.Frame()->EnterCodeAction()->trigger();
+    h.Frame()->saveAction()->trigger();
+    h.Frame()->enterCodeAction()->trigger();
     QTest::keyClick(h.Frame(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(h.dialogs.saveCalls, 0);
     QCOMPARE(h.dialogs.codeCalls, 0);
@@ -145,9 +145,9 @@ class CommandsTest : public QObject {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(h.Frame(), &drop);
-    QTRY_VERIFY(h.App().RomLoaded());  // opened once the drop has finished
+    QTRY_VERIFY(h.App().romLoaded());  // opened once the drop has finished
     ExpectRomCommands(h, true);
-    QCOMPARE(h.App().RomPath(), path);
+    QCOMPARE(h.App().romPath(), path);
     QCOMPARE(h.dialogs.openCalls, 0);  // no file dialog for a drop
 
     // A drop of something else than one local file is not taken.

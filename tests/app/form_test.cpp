@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -11,6 +13,7 @@
 #include "app/qt_text.h"
 #include "app_strings.h"
 #include "app_test_support.h"
+#include "form/form_controls.h"
 
 using namespace quelm;
 using namespace quelm::app;
@@ -18,13 +21,16 @@ using namespace quelm::app::test;
 
 class FormTest : public QObject {
   Q_OBJECT
+ private:
+  QTemporaryDir m_dir;
+
  private slots:
   void init() { ClearSavedSettings(); }
 
   void firstStartShowsTheDefaults() {
     AppHarness h;
     for (size_t k = 0; k < kSettingCount; ++k) {
-      QCOMPARE(h.View()->CheckState(k), int(kSettingsTable[k].defaultState));
+      QCOMPARE(h.View()->checkState(k), int(kSettingsTable[k].defaultState));
     }
     // Player speed and gravity unchecked, everything else checked, also the disabled boxes.
     QCOMPARE(h.Get<QCheckBox>("IDC_ARVEK_SPEED")->checkState(), Qt::Unchecked);
@@ -54,11 +60,11 @@ class FormTest : public QObject {
     QVERIFY(code->text().isEmpty());
     QVERIFY(code->isReadOnly());
     QVERIFY(!h.Get<QPushButton>("IDC_RANDOMIZE")->isEnabled());
-    QVERIFY(!h.Frame()->SaveAction()->isEnabled());
-    QVERIFY(!h.Frame()->EnterCodeAction()->isEnabled());
-    QVERIFY(h.Frame()->OpenAction()->isEnabled());
-    QVERIFY(h.Frame()->AboutAction()->isEnabled());
-    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Ready"));
+    QVERIFY(!h.Frame()->saveAction()->isEnabled());
+    QVERIFY(!h.Frame()->enterCodeAction()->isEnabled());
+    QVERIFY(h.Frame()->openAction()->isEnabled());
+    QVERIFY(h.Frame()->aboutAction()->isEnabled());
+    QCOMPARE(h.Frame()->statusText(), QStringLiteral("Ready"));
     QCOMPARE(h.Frame()->windowTitle(), QStringLiteral("Untitled - QuelmRandomizer"));
   }
 
@@ -71,11 +77,11 @@ class FormTest : public QObject {
       QKeySequence keys;
     };
     const Row rows[] = {
-        {h.Frame()->OpenAction(), "&Open...", 57601, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {h.Frame()->SaveAction(), "Save...", 57603, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {h.Frame()->EnterCodeAction(), "Enter Code", 32772, QKeySequence()},
-        {h.Frame()->ExitAction(), "E&xit", 57665, QKeySequence()},
-        {h.Frame()->AboutAction(), "&About QuelmRandomizer...", 57664, QKeySequence()},
+        {h.Frame()->openAction(), "&Open...", 57601, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {h.Frame()->saveAction(), "Save...", 57603, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {h.Frame()->enterCodeAction(), "Enter Code", 32772, QKeySequence()},
+        {h.Frame()->exitAction(), "E&xit", 57665, QKeySequence()},
+        {h.Frame()->aboutAction(), "&About QuelmRandomizer...", 57664, QKeySequence()},
     };
     for (const Row& row : rows) {
       QCOMPARE(row.action->text(), QString::fromLatin1(row.text));
@@ -102,11 +108,9 @@ class FormTest : public QObject {
     }
     int withTip = 0;
     for (QWidget* w : byId) withTip += w->toolTip().isEmpty() ? 0 : 1;
-    QCOMPARE(withTip, int(text::kToolTips.size()));
-    for (const text::ToolTipText& tip : text::kToolTips) {
-      QWidget* w = byId.value(tip.controlId);
-      QVERIFY2(w != nullptr, qPrintable(QString::number(tip.controlId)));
-      QCOMPARE(w->toolTip(), ToQString(tip.text));
+    QCOMPARE(withTip, 25);
+    for (QWidget* w : byId) {
+      QCOMPARE(w->toolTip(), ToQString(form::ToolTipOf(w->property("controlId").toInt())));
     }
     QCOMPARE(
         byId.value(1009)->toolTip(),
@@ -160,42 +164,33 @@ class FormTest : public QObject {
     QCOMPARE(h.Get<QLabel>("IDC_STATIC_SEED")->text(), QStringLiteral("Seed (8 digit hex)"));
   }
 
-  void tabOrderFollowsTheForm() {
+  void tabVisitsTheControlsInReadingOrder() {
     AppHarness h;
-    const QStringList expected = {"IDC_ARVEK_WHIPDAMAGE",
-                                  "IDC_ARVEK_HEALTH",
-                                  "IDC_ARVEK_ACCELERATION",
-                                  "IDC_ARVEK_SPEED",
-                                  "IDC_LEVEL_ORDER",
-                                  "IDC_RANDOMIZE",
-                                  "IDC_CODE",
-                                  "IDC_SEED",
-                                  "IDC_ENEMY_HEALTH",
-                                  "IDC_ENEMY_DAMAGE",
-                                  "IDC_ENEMY_SPEED",
-                                  "IDC_COMMON_RANDOMBEHAVIOR",
-                                  "IDC_ENEMY_BEHAVIOR",
-                                  "IDC_BOSS_HEALTH",
-                                  "IDC_BOSS_DAMAGE",
-                                  "IDC_BOSS_SPEED",
-                                  "IDC_BOSS_BEHAVIOR",
-                                  "IDC_COMMON_DIFFICULTY",
-                                  "IDC_LEVEL_CANDLE",
-                                  "IDC_COMMON_RANDTYPE",
-                                  "IDC_LEVEL_REVERSE",
-                                  "IDC_ARVEK_ITEMDAMAGE",
-                                  "IDC_ARVEK_WHIPLENGTH",
-                                  "IDC_LEVEL_CRUSHERS",
-                                  "IDC_LEVEL_ITEMGFX",
-                                  "IDC_ENEMY_ID"};
-    QStringList chain;
-    QWidget* w = h.Get<QWidget>("IDC_ARVEK_WHIPDAMAGE");
-    for (int guard = 0; guard < 200 && chain.size() < expected.size();
-         ++guard, w = w->nextInFocusChain()) {
-      if ((w->focusPolicy() & Qt::TabFocus) && expected.contains(w->objectName()))
-        chain << w->objectName();
+    h.Open(WriteSampleRom(m_dir, QStringLiteral("game.smc")));  // Randomize takes focus too
+    h.Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.Frame()));
+    // Group by group, top to bottom and left to right, as the form model orders them for every
+    // view; disabled boxes are passed over.
+    QStringList expected;
+    for (int id : form::kTabOrder) {
+      for (QWidget* w : h.View()->findChildren<QWidget*>()) {
+        if (w->property("controlId").toInt() == id && w->isEnabled()) expected << w->objectName();
+      }
     }
-    QCOMPARE(chain, expected);
+    QCOMPARE(expected.first(), QStringLiteral("IDC_COMMON_RANDOMBEHAVIOR"));
+    QCOMPARE(expected.mid(1, 3),
+             QStringList({QStringLiteral("IDC_COMMON_RANDTYPE"),
+                          QStringLiteral("IDC_COMMON_DIFFICULTY"), QStringLiteral("IDC_SEED")}));
+    QCOMPARE(expected.last(), QStringLiteral("IDC_CODE"));
+    h.Get<QWidget>("IDC_COMMON_RANDOMBEHAVIOR")->setFocus();
+    QStringList visited;
+    for (int step = 0; step < expected.size(); ++step) {
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY(focus != nullptr);
+      visited << focus->objectName();
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(visited, expected);
   }
 
   void difficultyLabelFollowsTheTrackBar() {
@@ -248,17 +243,17 @@ class FormTest : public QObject {
     AppHarness h;
     QCheckBox* reverse = h.Get<QCheckBox>("IDC_LEVEL_REVERSE");
     const size_t entry = kLevelReverse;
-    QCOMPARE(h.View()->CheckState(entry), 1);
+    QCOMPARE(h.View()->checkState(entry), 1);
     const int expected[] = {2, 0, 1, 2};
     for (int state : expected) {
       QTest::keyClick(reverse, Qt::Key_Space);
-      QCOMPARE(h.View()->CheckState(entry), state);
+      QCOMPARE(h.View()->checkState(entry), state);
     }
     // A two-state box only toggles.
     QCheckBox* order = h.Get<QCheckBox>("IDC_LEVEL_ORDER");
     for (int state : {0, 1, 0}) {
       QTest::keyClick(order, Qt::Key_Space);
-      QCOMPARE(h.View()->CheckState(kLevelOrder), state);
+      QCOMPARE(h.View()->checkState(kLevelOrder), state);
     }
   }
 
@@ -270,20 +265,71 @@ class FormTest : public QObject {
     const QRect indicator =
         health->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, health);
     QTest::mouseClick(health, Qt::LeftButton, Qt::NoModifier, indicator.center());
-    QCOMPARE(h.View()->CheckState(kArvekHealth), 0);
+    QCOMPARE(h.View()->checkState(kArvekHealth), 0);
   }
 
-  void windowHasTheFormsFixedSize() {
+  void minimumSizeFitsSmallScaledScreens_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1366x768 at 150 %") << QSize(1366, 768) << 1.5;
+    QTest::newRow("1920x1080 at 200 %") << QSize(1920, 1080) << 2.0;
+  }
+  void minimumSizeFitsSmallScaledScreens() {
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
     AppHarness h;
-    QCOMPARE(h.View()->size(), QSize(264, 510));
-    QCOMPARE(h.Frame()->minimumSize(), h.Frame()->maximumSize());
-    QVERIFY(h.Frame()->height() > h.View()->height());  // menu and status bar around the form
+    // Room left for a task bar and the window's title bar and frame.
+    const QSize room = (QSizeF(screen - QSize(16, 48 + 40)) / scale).toSize();
+    const QSize least = h.Frame()->minimumSizeHint();
+    QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                            .arg(least.width())
+                            .arg(least.height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    // Shrunk that far, Randomize and the whole code box are still in view.
+    h.Frame()->resize(least);
+    QCoreApplication::processEvents();
+    const QRect window = h.Frame()->rect();
+    for (const char* name : {"IDC_RANDOMIZE", "IDC_CODE", "IDC_CHECKSUM"}) {
+      QWidget* w = h.Get<QWidget>(name);
+      QVERIFY2(w->isVisible(), name);
+      const QRect at(w->mapTo(h.Frame(), QPoint(0, 0)), w->size());
+      QVERIFY2(window.contains(at), name);
+    }
+    // Where the screen is large enough the whole form shows without scrolling.
+    h.Frame()->resize(h.Frame()->sizeHint());
+    QCoreApplication::processEvents();
+    QVERIFY(!h.Get<QScrollArea>("IDC_SCROLL")->verticalScrollBar()->isVisible());
+  }
+
+  void everythingIsReadable() {
+    AppHarness h;
+    h.Frame()->resize(h.Frame()->sizeHint());
+    QCoreApplication::processEvents();
+    // The longest code shows whole in the code box and in the Enter Code field.
+    const QString code = QStringLiteral("0.0.2.9-ffffffff-Furious-Dynamic-222222222222222222222");
+    CodeDialog dialog;
+    for (QLineEdit* edit :
+         {h.Get<QLineEdit>("IDC_CODE"), dialog.findChild<QLineEdit*>("IDC_ENTER_CODE")}) {
+      QVERIFY(edit != nullptr);
+      QVERIFY2(edit->fontMetrics().horizontalAdvance(code) < edit->minimumWidth() - 8,
+               qPrintable(edit->objectName()));
+    }
+    // "Random Function" keeps its whole text clear of the mode combo.
+    QWidget* box = h.Get<QWidget>("IDC_COMMON_RANDOMBEHAVIOR");
+    QWidget* combo = h.Get<QWidget>("IDC_COMMON_RANDTYPE");
+    QVERIFY(box->width() >= box->sizeHint().width());
+    QVERIFY(!box->geometry().intersects(combo->geometry()));
   }
 
   void clickInTheCodeBoxCopiesTheWholeCode() {
     AppHarness h;
     const QString code = QStringLiteral("0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111");
-    h.View()->ShowRunResult(code, QStringLiteral("Checksum: 1 CRC32: 2"));
+    QTemporaryDir dir;
+    h.Open(WriteSampleRom(dir, QStringLiteral("game.smc")));
+    h.SetSeed(QStringLiteral("1e240"));
+    h.Randomize();
     QLineEdit* box = h.Get<QLineEdit>("IDC_CODE");
     QClipboard* clipboard = QGuiApplication::clipboard();
 
@@ -300,11 +346,11 @@ class FormTest : public QObject {
   void codeDialogKeepsTheTypedText() {
     CodeDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter Code"));
-    QVERIFY(dialog.CodeText().isEmpty());
+    QVERIFY(dialog.codeText().isEmpty());
     QLineEdit* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_ENTER_CODE"));
     QVERIFY(edit != nullptr);
     QTest::keyClicks(edit, QStringLiteral(" 0.0.2.9-x"));
-    QCOMPARE(dialog.CodeText(), QStringLiteral(" 0.0.2.9-x"));  // unchanged, spaces kept
+    QCOMPARE(dialog.codeText(), QStringLiteral(" 0.0.2.9-x"));  // unchanged, spaces kept
     QPushButton* ok = dialog.findChild<QPushButton*>(QStringLiteral("IDOK"));
     QPushButton* cancel = dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
     QCOMPARE(ok->text(), QStringLiteral("OK"));
@@ -317,10 +363,10 @@ class FormTest : public QObject {
 
   void aboutCommandShowsTheAboutBox() {
     AppHarness h;
-    h.Frame()->AboutAction()->trigger();
+    h.Frame()->aboutAction()->trigger();
     QCOMPARE(h.dialogs.aboutCalls, 1);
 
-    CAboutDlg about;
+    AboutDialog about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About QuelmRandomizer"));
     QCOMPARE(about.findChild<QLabel*>(QStringLiteral("IDC_ABOUT_TEXT"))->text(),
              QStringLiteral("QuelmRandomizer"));

@@ -1,9 +1,14 @@
 // The randomization run from the form, saving its image, and Enter Code reproducing a run.
 #include <QAction>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <span>
 
 #include "app_test_support.h"
+#include "formats/bps.h"
 
 using namespace quelm;
 using namespace quelm::app;
@@ -43,8 +48,8 @@ class RunTest : public QObject {
                  .match(h.Get<QLabel>("IDC_CHECKSUM")->text())
                  .hasMatch(),
              qPrintable(h.Get<QLabel>("IDC_CHECKSUM")->text()));
-    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Ready"));
-    QCOMPARE(h.App().SaveName(), kDefaultCode + QStringLiteral(".smc"));
+    QCOMPARE(h.Frame()->statusText(), QStringLiteral("Ready"));
+    QCOMPARE(h.App().saveName(), kDefaultCode + QStringLiteral(".smc"));
     QCOMPARE(h.Get<QLineEdit>("IDC_SEED")->text(), QStringLiteral("1E240"));  // never written back
 
     const QString saved = dir_.filePath("out.smc");
@@ -86,8 +91,8 @@ class RunTest : public QObject {
     AppHarness h;
     h.Open(rom_);
     // Empty seed field: the clock gives the seed, which only the code records.
-    h.View()->SetCheckState(kLevelReverse, reverse);
-    h.View()->SetCheckState(kEnemySpeed, 0);
+    h.View()->setCheckState(kLevelReverse, reverse);
+    h.View()->setCheckState(kEnemySpeed, 0);
     h.Get<QSlider>("IDC_COMMON_DIFFICULTY")->setValue(2);
     h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->setCurrentIndex(1);
     h.Randomize();
@@ -99,9 +104,9 @@ class RunTest : public QObject {
 
     // Change everything the code covers, then enter it.
     h.SetSeed(QStringLiteral("zz"));
-    h.View()->SetCheckState(kLevelReverse, 0);
-    h.View()->SetCheckState(kEnemySpeed, 1);
-    h.View()->SetCheckState(kRandomBehavior, 0);
+    h.View()->setCheckState(kLevelReverse, 0);
+    h.View()->setCheckState(kEnemySpeed, 1);
+    h.View()->setCheckState(kRandomBehavior, 0);
     h.Get<QSlider>("IDC_COMMON_DIFFICULTY")->setValue(0);
     h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->setCurrentIndex(0);
     h.EnterCode(made.code);
@@ -139,7 +144,7 @@ class RunTest : public QObject {
     h.Open(rom_);
     h.SetSeed(QStringLiteral("1234"));
     h.Randomize();
-    h.View()->SetCheckState(kLevelReverse, 2);
+    h.View()->setCheckState(kLevelReverse, 2);
     const FormSnapshot before = h.Snapshot();
     h.EnterCode(code);
     QCOMPARE(
@@ -168,9 +173,9 @@ class RunTest : public QObject {
     h.Randomize();
     QCOMPARE(h.dialogs.MessageTexts(), QStringList{QStringLiteral("File not found.")});
     QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("Error"));
-    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Busy"));
+    QCOMPARE(h.Frame()->statusText(), QStringLiteral("Busy"));
     QCOMPARE(h.Snapshot().code, before.code);
-    QVERIFY(h.App().RomLoaded());  // a failed run does not change the accepted state
+    QVERIFY(h.App().romLoaded());  // a failed run does not change the accepted state
   }
 
   void runOnASavedImageFailsToExpand() {
@@ -185,7 +190,67 @@ class RunTest : public QObject {
     QCOMPARE(h.dialogs.MessageTexts(),
              QStringList{QStringLiteral("Error opening or expanding ROM")});
     QCOMPARE(h.dialogs.messages[0].caption, QStringLiteral("QuelmRandomizer"));
-    QCOMPARE(h.Frame()->StatusText(), QStringLiteral("Busy"));
+    QCOMPARE(h.Frame()->statusText(), QStringLiteral("Busy"));
+  }
+
+  void exportPatchAndSaveSpoilerFollowASuccessfulRun() {
+    AppHarness h;
+    h.Open(rom_);
+    QVERIFY(!h.Frame()->exportPatchAction()->isEnabled());
+    QVERIFY(!h.Frame()->saveSpoilerAction()->isEnabled());
+    h.SetSeed(QStringLiteral("1E240"));
+    h.Randomize();
+    QVERIFY(h.Frame()->exportPatchAction()->isEnabled());
+    QVERIFY(h.Frame()->saveSpoilerAction()->isEnabled());
+    h.Save(dir_.filePath("saved.smc"));
+
+    h.dialogs.saveReplies.push_back(dir_.filePath("run.bps"));
+    h.Frame()->exportPatchAction()->trigger();
+    QCOMPARE(h.dialogs.saveProposedName, kDefaultCode + QStringLiteral(".bps"));
+    QCOMPARE(h.dialogs.saveDefaultSuffix, QStringLiteral("bps"));
+    const QByteArray source = ReadFileBytes(rom_);
+    const QByteArray patch = ReadFileBytes(dir_.filePath("run.bps"));
+    std::vector<uint8_t> patched;
+    QCOMPARE(
+        int(ApplyBps(
+            std::span(reinterpret_cast<const uint8_t*>(source.constData()), size_t(source.size())),
+            std::span(reinterpret_cast<const uint8_t*>(patch.constData()), size_t(patch.size())),
+            patched)),
+        int(BpsError::kNone));
+    const QByteArray saved = ReadFileBytes(dir_.filePath("saved.smc"));
+    QVERIFY(QByteArray(reinterpret_cast<const char*>(patched.data()), qsizetype(patched.size())) ==
+            saved);
+
+    // The chosen filter decides the format.
+    h.dialogs.saveReplies.push_back(dir_.filePath("run.txt"));
+    h.dialogs.saveFilterReplies.push_back(0);
+    h.Frame()->saveSpoilerAction()->trigger();
+    QCOMPARE(h.dialogs.saveFilters, QStringList({QStringLiteral("Spoiler Text (*.txt)"),
+                                                 QStringLiteral("Spoiler JSON (*.json)")}));
+    QCOMPARE(h.dialogs.saveProposedName, kDefaultCode + QStringLiteral(".txt"));
+    h.dialogs.saveReplies.push_back(dir_.filePath("run.json"));
+    h.dialogs.saveFilterReplies.push_back(1);
+    h.Frame()->saveSpoilerAction()->trigger();
+    QVERIFY(h.dialogs.messages.empty());
+    const QByteArray text = ReadFileBytes(dir_.filePath("run.txt"));
+    QVERIFY(text.startsWith("Run\n  Seed: 0001e240\n"));
+    QJsonParseError error;
+    const QJsonDocument json =
+        QJsonDocument::fromJson(ReadFileBytes(dir_.filePath("run.json")), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(json.object().value(QStringLiteral("code")).toString(), kDefaultCode);
+    QCOMPARE(json.object()
+                 .value(QStringLiteral("sections"))
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value(QStringLiteral("title"))
+                 .toString(),
+             QStringLiteral("Run"));
+
+    // A new Open releases the run and its exports.
+    h.Open(rom_);
+    QVERIFY(!h.Frame()->exportPatchAction()->isEnabled());
   }
 
   void saveToAnUnwritablePlaceShowsTheFileError() {

@@ -1,4 +1,7 @@
 // The settings the form restores at start and saves when the window closes.
+#include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 
 #include "app/qt_text.h"
@@ -24,7 +27,7 @@ class SettingsTest : public QObject {
       QTest::keyClick(h.Get<QSlider>("IDC_COMMON_DIFFICULTY"), Qt::Key_End);
       h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->setCurrentIndex(1);
       h.SetSeed(QStringLiteral("abcd"));
-      h.Frame()->ExitAction()->trigger();  // File > Exit closes the window, which saves
+      h.Frame()->exitAction()->trigger();  // File > Exit closes the window, which saves
       QVERIFY(!h.Frame()->isVisible());
     }
     QStringList expectedNames;
@@ -45,8 +48,8 @@ class SettingsTest : public QObject {
 
     AppHarness next;
     QCOMPARE(next.Get<QCheckBox>("IDC_LEVEL_REVERSE")->checkState(), Qt::PartiallyChecked);
-    QCOMPARE(next.View()->CheckState(kArvekHealth), 0);
-    QCOMPARE(next.View()->CheckState(kArvekSpeed), 1);
+    QCOMPARE(next.View()->checkState(kArvekHealth), 0);
+    QCOMPARE(next.View()->checkState(kArvekSpeed), 1);
     QCOMPARE(next.Get<QLabel>("IDC_DIFFICULTY_LABEL")->text(), QStringLiteral("Furious"));
     QCOMPARE(next.Get<QComboBox>("IDC_COMMON_RANDTYPE")->currentText(), QStringLiteral("Static"));
     QCOMPARE(next.Get<QLineEdit>("IDC_SEED")->text(), QString());
@@ -62,8 +65,10 @@ class SettingsTest : public QObject {
         << "IDC_COMMON_DIFFICULTY" << 7 << "IDC_COMMON_DIFFICULTY" << 3;
     QTest::newRow("difficulty -2 -> Easy")
         << "IDC_COMMON_DIFFICULTY" << -2 << "IDC_COMMON_DIFFICULTY" << 0;
-    QTest::newRow("mode 5 -> none") << "IDC_COMMON_RANDTYPE" << 5 << "IDC_COMMON_RANDTYPE" << -1;
-    QTest::newRow("mode -1 -> none") << "IDC_COMMON_RANDTYPE" << -1 << "IDC_COMMON_RANDTYPE" << -1;
+    // A mode outside the list loads as "Dynamic", so that a run's code can reproduce it.
+    QTest::newRow("mode 5 -> Dynamic") << "IDC_COMMON_RANDTYPE" << 5 << "IDC_COMMON_RANDTYPE" << 0;
+    QTest::newRow("mode -1 -> Dynamic")
+        << "IDC_COMMON_RANDTYPE" << -1 << "IDC_COMMON_RANDTYPE" << 0;
     QTest::newRow("mode 1 -> Static") << "IDC_COMMON_RANDTYPE" << 1 << "IDC_COMMON_RANDTYPE" << 1;
     QTest::newRow("2 on a two-state box -> checked")
         << "IDC_LEVEL_ORDER" << 2 << "IDC_LEVEL_ORDER" << 1;
@@ -96,8 +101,54 @@ class SettingsTest : public QObject {
       for (size_t k = 0; k < kSettingCount; ++k) {
         if (ToQString(kSettingsTable[k].name) == control) entry = int(k);
       }
-      QCOMPARE(h.View()->CheckState(size_t(entry)), shown);
+      QCOMPARE(h.View()->checkState(size_t(entry)), shown);
     }
+  }
+
+  void badModeGivesACodeThatEnterCodeAccepts() {
+    QTemporaryDir dir;
+    SaveSetting(QStringLiteral("IDC_COMMON_RANDTYPE"), 9);
+    AppHarness h;
+    QCOMPARE(h.Get<QComboBox>("IDC_COMMON_RANDTYPE")->currentText(), QStringLiteral("Dynamic"));
+    h.Open(WriteSampleRom(dir, QStringLiteral("game.smc")));
+    h.Randomize();
+    const QString code = h.Get<QLineEdit>("IDC_CODE")->text();
+    QVERIFY2(code.contains(QStringLiteral("-Dynamic-")), qPrintable(code));
+    h.EnterCode(code);
+    QCOMPARE(h.dialogs.MessageTexts(), QStringList{QStringLiteral("Code OK")});
+    QCOMPARE(h.Get<QLineEdit>("IDC_CODE")->text(), code);
+  }
+
+  void recentFilesSurviveARestartAndOpenOnClick() {
+    QTemporaryDir dir;
+    const QString first = WriteSampleRom(dir, QStringLiteral("first.smc"));
+    const QString second = WriteSampleRom(dir, QStringLiteral("second.sfc"));
+    {
+      AppHarness h;
+      QVERIFY(!h.Frame()->recentFileAction(0)->isVisible());  // an empty list
+      h.Open(first);
+      h.Open(second);
+      h.Open(QString());  // cancelled: the list keeps what was accepted
+      h.Close();
+    }
+    AppHarness next;
+    QAction* top = next.Frame()->recentFileAction(0);
+    QAction* below = next.Frame()->recentFileAction(1);
+    QVERIFY(top->isVisible() && below->isVisible());
+    QVERIFY(!next.Frame()->recentFileAction(2)->isVisible());
+    QCOMPARE(top->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(second));
+    QCOMPARE(below->text(), QStringLiteral("&2 ") + QDir::toNativeSeparators(first));
+    below->trigger();
+    QVERIFY(next.App().romLoaded());
+    QCOMPARE(next.App().romPath(), first);
+    QCOMPARE(next.Frame()->recentFileAction(0)->text(),
+             QStringLiteral("&1 ") + QDir::toNativeSeparators(first));
+    // A file gone since shows the usual refusal and leaves the list.
+    QVERIFY(QFile::remove(second));
+    next.Frame()->recentFileAction(1)->trigger();
+    QCOMPARE(next.dialogs.MessageTexts(), QStringList{QStringLiteral("File not found.")});
+    QVERIFY(!next.App().romLoaded());
+    QVERIFY(!next.Frame()->recentFileAction(1)->isVisible());
   }
 
   void unreadableValueTakesTheDefault() {

@@ -150,9 +150,12 @@ TEST_F(BatchTest, PatchesAndSpoilersMatchTheRun) {
     EXPECT_EQ(run["spoiler"], code + ".spoiler.txt");
     EXPECT_EQ(run["spoilerJson"], code + ".spoiler.json");
 
-    const ProgramResult one =
-        Run({"randomize", rom, "--code", code, "-o", "one.smc", "--spoiler", "one.txt"});
+    const ProgramResult one = Run({"randomize", rom, "--code", code, "-o", "one.smc", "--spoiler",
+                                   "one.txt", "--spoiler-json", "one.json", "--patch", "one.bps"});
     ASSERT_EQ(Lines(one.out).size(), 3u) << one.err;
+    // What randomize writes for the same code, byte for byte.
+    EXPECT_TRUE(ReadBytes(dir_ / "out" / (code + ".bps")) == ReadBytes(dir_ / "one.bps"));
+    EXPECT_EQ(ReadText(dir_ / "out" / (code + ".spoiler.json")), ReadText(dir_ / "one.json"));
     // The patch turns the clean image into the run's image, and names the code first.
     const Bytes patch = ReadBytes(dir_ / "out" / (code + ".bps"));
     BpsHeader header;

@@ -153,8 +153,9 @@ TEST_F(CliTest, JsonCarriesEveryResult) {
                 j["crc32"].get<unsigned>());
   EXPECT_EQ(j["checksumLine"], line);
   EXPECT_EQ(r.exitCode, ExitFor(j["status"].get<std::string>()));
-  ASSERT_TRUE(j["spoiler"].is_array());
-  EXPECT_EQ(j["spoiler"][0]["title"], "Run");
+  ASSERT_TRUE(j["spoiler"]["sections"].is_array());
+  EXPECT_EQ(j["spoiler"]["sections"][0]["title"], "Run");
+  EXPECT_EQ(j["spoiler"]["code"], j["code"]);
   EXPECT_TRUE(fs::exists(dir_ / "out.smc"));
 }
 

@@ -179,7 +179,9 @@ TEST_F(DocumentsTest, ManPageListsExactlyTheOptionsOfEveryHelp) {
   for (const std::string& sub : subcommands) {
     const Output subHelp = Program(sub + " --help");
     ASSERT_EQ(subHelp.exitCode, 0) << sub;
-    const std::string heading = ".SS \"quelm\\-randomizer " + sub + "\"";
+    std::string roffName;  // hyphens are escaped in the page
+    for (char ch : sub) roffName += ch == '-' ? std::string("\\-") : std::string(1, ch);
+    const std::string heading = ".SS \"quelm\\-randomizer " + roffName + "\"";
     const std::string section = Section(page.out, heading);
     ASSERT_FALSE(section.empty()) << "no section for " << sub;
     EXPECT_EQ(Join(ManOptions(section)), Join(HelpOptions(subHelp.out))) << sub;
@@ -254,7 +256,7 @@ TEST_F(DocumentsTest, CompletionOfValuesAndFileNames) {
       {{"quelm-randomizer", "randomize", "roms/c"}, {"roms/clean.smc"}},
       {{"quelm-randomizer", "randomize", "roms/clean.smc", "-o", "roms/o"}, {"roms/other.sfc"}},
       {{"quelm-randomizer", "info", "roms/"}, {"roms/clean.smc", "roms/other.sfc"}},
-      {{"quelm-randomizer", "info", "roms/clean.smc", "--"}, {"--help"}},
+      {{"quelm-randomizer", "info", "roms/clean.smc", "--"}, {"--help", "--json"}},
   };
   for (const Case& c : cases) {
     std::string line;

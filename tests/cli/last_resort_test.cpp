@@ -1,5 +1,6 @@
 // The command line ends with a message and an exit status whatever happens: file names that are
-// not text, memory that runs out. Never by a signal, never by an uncaught exception.
+// not text (see also hostile_cases_test.cpp), memory that runs out. Never by a signal, never by
+// an uncaught exception.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,19 +97,6 @@ class LastResortTest : public ::testing::Test {
 
   fs::path dir_;
 };
-
-TEST_F(LastResortTest, JsonWithAnOutputNameThatIsNotUtf8) {
-  const std::string name = "bad\xFF\xFE.smc";
-  const Outcome o = Run({"randomize", "clean.smc", "--seed", "1", "--json", "-o", name});
-  ASSERT_TRUE(o.exited) << "exit " << o.exitCode << ": " << o.err;
-  EXPECT_EQ(o.exitCode, 0) << o.err;
-  EXPECT_EQ(o.err, "");
-  const nlohmann::json j = nlohmann::json::parse(o.out);
-  EXPECT_EQ(j.at("output"), "bad\xEF\xBF\xBD\xEF\xBF\xBD.smc");
-  EXPECT_EQ(j.at("outputBytes"), "626164fffe2e736d63");
-  EXPECT_EQ(j.at("status"), "Ready");
-  EXPECT_EQ(fs::file_size(dir_ / name), 0x400000u);  // the file has the name asked for
-}
 
 // Memory limits from "cannot even start" upwards to "enough": at every step the program either
 // completes or stops with exit 1 and a message. Somewhere in between an allocation fails, which

@@ -27,8 +27,7 @@ TEST_F(ExpandedPlayerTest, SpeedAndGravityOpenStage23) {
   ASSERT_NE(stage, core.unpackedIndex.end());
   const auto layout = stage->second.find(0x7E8000);
   ASSERT_NE(layout, stage->second.end());
-  core.currentStage = 23;
-  core.LoadStage();
+  core.LoadStage(23);
   const uint32_t width = core.stageWidth;
   const uint32_t row1 = layout->second.offset + 2 * (((2 * width + 6) * 8 + 1) * 8);
   const uint32_t row2 = layout->second.offset + 2 * (((2 * width + 6) * 8 + 2) * 8);
@@ -47,8 +46,7 @@ TEST_F(ExpandedPlayerTest, SpeedAndGravityOpenStage23) {
 }
 
 TEST_F(ExpandedPlayerTest, WhipLengthMovesOnlyTheMatchingNinthObject) {
-  core.currentStage = 56;
-  core.LoadStage();
+  core.LoadStage(56);
   std::vector<StageObject> expected = core.objects;
   if (expected.size() > 8 && expected[8].kind == 2 && expected[8].type == 3 &&
       expected[8].param == 0 && expected[8].x == 0xA0) {
@@ -56,8 +54,7 @@ TEST_F(ExpandedPlayerTest, WhipLengthMovesOnlyTheMatchingNinthObject) {
   }
   rng.Seed(5);
   WhipLengthPass(ctx);
-  core.currentStage = 56;
-  core.LoadStage();
+  core.LoadStage(56);
   EXPECT_EQ(core.objects, expected);
 
   // Make the ninth object match (adding records where the list is short) and run again.
@@ -75,8 +72,7 @@ TEST_F(ExpandedPlayerTest, WhipLengthMovesOnlyTheMatchingNinthObject) {
   core.StoreObjects();
   rng.Seed(5);
   WhipLengthPass(ctx);
-  core.currentStage = 56;
-  core.LoadStage();
+  core.LoadStage(56);
   ASSERT_GT(core.objects.size(), 8u);
   EXPECT_EQ(core.objects[8].x, 0x90);
   EXPECT_EQ(core.objects[8].kind, 2);

@@ -252,7 +252,7 @@ TEST_P(ExpandImage, PerStageTables) {
     return src.isByte ? b[at] : Get16(b, at);
   };
   for (uint32_t s = 0; s < 68; ++s) {
-    fresh.LoadStage();
+    fresh.LoadStage(fresh.currentStage);
     for (uint32_t t = 0; t < 1024; t += 7) {
       ASSERT_EQ(core.CollisionClass(t, s), fresh.CollisionClass(t, s)) << s << " " << t;
     }
@@ -283,10 +283,8 @@ TEST_P(ExpandImage, PerStageTables) {
   // Object lists: same objects in bank 0xA1 (slot bits aside), one after the other.
   uint32_t previous = 0;
   for (uint32_t s = 0; s < 68; ++s) {
-    fresh.currentStage = static_cast<uint16_t>(s);
-    fresh.LoadStage();
-    core.currentStage = static_cast<uint16_t>(s);
-    core.LoadStage();
+    fresh.LoadStage(static_cast<uint16_t>(s));
+    core.LoadStage(static_cast<uint16_t>(s));
     ASSERT_EQ(core.objects.size(), fresh.objects.size()) << s;
     for (size_t i = 0; i < core.objects.size(); ++i) {
       StageObject a = core.objects[i], o = fresh.objects[i];

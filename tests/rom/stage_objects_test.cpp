@@ -75,10 +75,7 @@ class MainListsTest : public ::testing::Test {
     }
     ASSERT_EQ(LoadImage(core, image), 1);
   }
-  void Load(uint16_t stage) {
-    core.currentStage = stage;
-    core.LoadStage();
-  }
+  void Load(uint16_t stage) { core.LoadStage(stage); }
   uint16_t PointerEntry(uint32_t stage) const { return core.Read16(kMainPointerTable + 2 * stage); }
 
   Bytes image;
@@ -385,8 +382,7 @@ TEST_F(Sibling2ListsTest, RecordsOfEveryKindRoundTrip) {
   std::vector<Sibling2Record> list;
   for (const auto& c : cases) list.push_back(c.bytes);
   Build({{}, {}, list, {{0x0A, 0x12, 0x11, 0x7F}}});
-  core.currentStage = 2;
-  core.LoadStage();
+  core.LoadStage(2);
   EXPECT_EQ(core.stageCount, 10u);
   EXPECT_EQ(core.layoutWramOffset, 0x7000);
   EXPECT_EQ(core.stageWidth, 32);
@@ -406,8 +402,7 @@ TEST_F(Sibling2ListsTest, InsertMovesLaterListsByFourBytes) {
   std::vector<std::vector<Sibling2Record>> lists(4);
   lists[3] = {{0x0A, 0x12, 0x11, 0x7F}};
   Build(lists);
-  core.currentStage = 3;
-  core.LoadStage();
+  core.LoadStage(3);
   const uint32_t last = Sibling2Offset(listStart[9]);
   const uint32_t areaLast = Sibling2Offset(0xD5D8 - 2);
   EXPECT_EQ(core.FreeObjectSlots(), static_cast<int32_t>((areaLast - last) / 4));
@@ -447,8 +442,7 @@ TEST(Sibling1ListsTest, ColumnsLoadAndStoreWithTheirScreenOffsets) {
 
   QuelmCore core;
   ASSERT_EQ(LoadImage(core, image), 2);
-  core.currentStage = 0;
-  core.LoadStage();
+  core.LoadStage(0);
   EXPECT_EQ(core.stageCount, 6u);
   EXPECT_EQ(core.stageWidth, 32);
   EXPECT_EQ(core.stageHeight, 1);
@@ -461,7 +455,7 @@ TEST(Sibling1ListsTest, ColumnsLoadAndStoreWithTheirScreenOffsets) {
   core.objects[1].x = 0x1A0;
   core.StoreObjects();
   EXPECT_EQ(ReadBytes(core, at(0x9100) + 4, 2), Bytes({0xA0, 0x00}));
-  core.LoadStage();
+  core.LoadStage(core.currentStage);
   EXPECT_EQ(core.objects[1].x, 0x1A0);
 
   // No free room and no insertions in this game.
@@ -470,12 +464,10 @@ TEST(Sibling1ListsTest, ColumnsLoadAndStoreWithTheirScreenOffsets) {
 
   // Stages 1, 3 and 4 have no objects whatever their pointers say.
   for (uint16_t stage : {1, 3, 4}) {
-    core.currentStage = stage;
-    core.LoadStage();
+    core.LoadStage(stage);
     EXPECT_TRUE(core.objects.empty()) << stage;
   }
-  core.currentStage = 2;
-  core.LoadStage();
+  core.LoadStage(2);
   EXPECT_EQ(core.objects.size(), 3u);
 }
 
@@ -493,8 +485,7 @@ TEST(StandInStagesTest, EveryStageLoadsAndStoresBackUnchanged) {
   const Bytes before = test::ImageBytes(core);
   size_t total = 0;
   for (uint16_t stage = 0; stage < kMainStageCount; ++stage) {
-    core.currentStage = stage;
-    core.LoadStage();
+    core.LoadStage(stage);
     EXPECT_GE(core.objectCapacity, core.objects.size()) << stage;
     total += core.objects.size();
     core.StoreObjects();

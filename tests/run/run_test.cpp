@@ -258,7 +258,7 @@ TEST_F(RunTest, PassesRunInTheirFixedOrderAndUncheckedOnesDrawNothing) {
     expected.LoadFromBytes(rom);
     ASSERT_NE(expected.Identify(), 0);
     ASSERT_TRUE(expected.Expand());
-    expected.LoadStage();
+    expected.LoadStage(expected.currentStage);
     RandomSource rng;
     rng.Seed(0x1A2B3C4D);
     SpoilerReport spoiler;

@@ -82,8 +82,7 @@ class StagePassTest : public ::testing::Test {
 
   // The objects of a stage as the engine loads them now.
   std::vector<StageObject> ObjectsOf(uint16_t stage) {
-    core.currentStage = stage;
-    core.LoadStage();
+    core.LoadStage(stage);
     return core.objects;
   }
 

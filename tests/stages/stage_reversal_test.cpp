@@ -226,8 +226,7 @@ TEST_F(StageReversalTest, ShortObjectListsAreNeverOverrun) {
   Prepare(1);
   // Cut stage 10 after five objects and stage 6 after ten.
   for (auto [stage, keep] : {std::pair<uint16_t, size_t>{10, 5}, {6, 10}}) {
-    core.currentStage = stage;
-    core.LoadStage();
+    core.LoadStage(stage);
     ASSERT_GT(core.objects.size(), keep);
     core.objects.resize(keep);
     core.StoreObjects();

@@ -32,8 +32,7 @@ std::vector<LoadedStage> LoadAll(QuelmCore& core, uint32_t seed) {
   EXPECT_EQ(core.Identify(), 1);
   std::vector<LoadedStage> stages(kStages);
   for (uint32_t s = 0; s < kStages; ++s) {
-    core.currentStage = static_cast<uint16_t>(s);
-    core.LoadStage();
+    core.LoadStage(static_cast<uint16_t>(s));
     stages[s] = {core.objects, core.objectCapacity, core.stageWidth, core.stageHeight,
                  core.Read16(kPointerTable + 2 * s)};
   }
@@ -91,8 +90,7 @@ TEST(SampleStageTables, ObjectsFitTheirStageAndKeepTheGameOrder) {
       }
       // Lists are stored sorted, so sorting a fresh list changes nothing, and storing it back
       // gives the same bytes.
-      core.currentStage = static_cast<uint16_t>(s);
-      core.LoadStage();
+      core.LoadStage(static_cast<uint16_t>(s));
       const std::vector<uint8_t> before(core.Image().begin(), core.Image().end());
       core.SortObjects();
       EXPECT_EQ(core.objects, st.objects) << "seed " << seed << " stage " << s;

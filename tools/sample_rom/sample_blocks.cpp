@@ -76,9 +76,13 @@ std::vector<uint8_t> SampleBytes(SampleRandom& rng, uint32_t size) {
       case 0:
         out.insert(out.end(), 2 + rng.Below(40), 0);
         break;
-      case 1:
-        out.insert(out.end(), 3 + rng.Below(40), static_cast<uint8_t>(1 + rng.Below(255)));
+      case 1: {
+        // Two draws in sequence: as call arguments their order would be the compiler's choice.
+        const auto value = static_cast<uint8_t>(1 + rng.Below(255));
+        const uint32_t count = 3 + rng.Below(40);
+        out.insert(out.end(), count, value);
         break;
+      }
       case 2:
         for (uint32_t k = 2 + rng.Below(12); k > 0; --k) {
           out.push_back(0);

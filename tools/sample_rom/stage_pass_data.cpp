@@ -33,8 +33,9 @@ void AddCrusherSettings(SampleRomBuilder& b) {
   for (uint32_t i = 0; i < kCrusherSettingsSize; ++i)
     b.Put8(base + i, static_cast<uint8_t>(rng.Next()));
   b.Put16(CrusherWord(0), static_cast<uint16_t>(0x0040 + 2 * rng.Below(0x40) + 1));
-  b.Put16(CrusherWord(8),
-          static_cast<uint16_t>((rng.Chance(40) ? 0x8000 : 0) | (0x0100 + rng.Below(0x400))));
+  // Two draws in sequence: as operands of one '|' their order would be the compiler's choice.
+  const uint16_t crusherFlag = rng.Chance(40) ? 0x8000 : 0;
+  b.Put16(CrusherWord(8), static_cast<uint16_t>(crusherFlag | (0x0100 + rng.Below(0x400))));
   b.Put16(CrusherWord(10), static_cast<uint16_t>(0x0020 + rng.Below(0x100)));
   b.Put16(CrusherWord(18), static_cast<uint16_t>(rng.Chance(40) ? 0 : 1 + rng.Below(0x20)));
   b.Put16(CrusherWord(20),

@@ -12,12 +12,12 @@
 #include "platform/message_sink.h"
 #include "platform/product_version.h"
 #include "randomizer/code.h"
-#include "randomizer/expanded_source.h"
-#include "randomizer/run.h"
 #include "randomizer/seed.h"
 #include "randomizer/settings_table.h"
 #include "rom/acceptance.h"
 #include "rom/quelm_core.h"
+#include "run/expanded_source.h"
+#include "run/run.h"
 
 namespace quelm::web {
 namespace {
@@ -45,11 +45,6 @@ std::vector<uint8_t> BytesFromJs(const val& array) {
   // One bulk copy into wasm memory rather than an element-by-element conversion.
   val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<void>("set", array);
   return bytes;
-}
-
-// A copy owned by JS (one allocation and copy), so that the page may keep or transfer it.
-val BytesToJs(const std::vector<uint8_t>& bytes) {
-  return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
 }
 
 template <typename List>
@@ -84,6 +79,18 @@ const char* VerdictName(RomVerdict verdict) {
       return "accepted";
   }
   return "wrongRom";
+}
+
+// The report's sections as the command line's JSON gives them: [{title, lines}].
+val SectionsToJs(const SpoilerReport& report) {
+  val sections = val::array();
+  for (const SpoilerSection& section : report.Sections()) {
+    val js = val::object();
+    js.set("title", section.title);
+    js.set("lines", StringArray(section.lines));
+    sections.call<void>("push", js);
+  }
+  return sections;
 }
 
 RunOptions OptionsFromJs(const val& js) {
@@ -198,10 +205,13 @@ class WebSource {
   val Messages() const { return sink_.Messages(); }
   bool HasCopierHeader() const { return source_ && source_->HasCopierHeader(); }
 
-  val Run(const val& options) const {
+  // The run's file comes back as a view into the module's memory, valid until the next run (or
+  // until the memory grows): the page copies it once, where it saves it.
+  val Run(const val& options) {
     RecordingSink sink;
     RunResult result;
     if (source_) result = source_->Run(OptionsFromJs(options), sink);
+    lastFile_ = std::move(result.file);
     val js = val::object();
     js.set("produced", result.produced);
     js.set("status", std::string(RunStatusText(result.status)));
@@ -212,7 +222,10 @@ class WebSource {
     js.set("crc32", result.crc32);
     js.set("saveName", result.saveName);
     js.set("spoilerText", result.spoiler.ToText());
-    js.set("file", result.produced ? BytesToJs(result.file) : val::null());
+    js.set("spoilerSections", SectionsToJs(result.spoiler));
+    js.set("file", result.produced
+                       ? val(emscripten::typed_memory_view(lastFile_.size(), lastFile_.data()))
+                       : val::null());
     js.set("messages", sink.Messages());
     return js;
   }
@@ -220,6 +233,7 @@ class WebSource {
  private:
   RecordingSink sink_;
   std::unique_ptr<ExpandedSource> source_;
+  std::vector<uint8_t> lastFile_;
 };
 
 }  // namespace

@@ -6,9 +6,6 @@ import { FormModel, SettingsStore } from './form.js';
 
 const $ = (id) => document.getElementById(id);
 
-// Groups in the desktop form's order; a setting whose group the model does not name goes last.
-const GROUP_ORDER = ['Common', 'Arvek', 'Room', 'Enemy', 'Boss'];
-
 class Page {
   constructor(client) {
     this.client = client;
@@ -28,6 +25,10 @@ class Page {
     document.title = form.texts.appTitle;
     $('app-title').textContent = form.texts.appTitle;
     $('version-text').textContent = form.tables.versionText;
+    $('info-legend').textContent = form.caption('IDC_GROUP_INFO');
+    $('common-legend').textContent = form.caption('IDC_GROUP_COMMON');
+    $('seed-label').textContent = form.caption('IDC_STATIC_SEED');
+    $('randomize').textContent = form.caption('IDC_RANDOMIZE');
 
     // Tool tips: a title attribute and a visible description bound to each control.
     this.setTip($('seed'), $('seed-tip'), form.toolTip(1010));
@@ -41,7 +42,7 @@ class Page {
 
     const groups = new Map();
     const groupBox = (name) => {
-      if (name === 'Common') return $('boxes-common');
+      if (name === form.caption('IDC_GROUP_COMMON')) return $('boxes-common');
       if (!groups.has(name)) {
         const fieldset = document.createElement('fieldset');
         fieldset.className = 'group boxes-group';
@@ -86,14 +87,12 @@ class Page {
       input.addEventListener('click', (event) => this.onBoxClicked(event, box.index));
       return input;
     });
-    const holder = $('option-groups');
-    const names = [...groups.keys()].sort(
-      (a, b) => (GROUP_ORDER.indexOf(a) + 1 || 99) - (GROUP_ORDER.indexOf(b) + 1 || 99));
-    for (const name of names) holder.append(groups.get(name).fieldset);
+    // The groups in the order of their first box in the settings table, as on the desktop form.
+    for (const { fieldset } of groups.values()) $('option-groups').append(fieldset);
 
     this.wire();
     this.showForm();
-    this.showStatus('');
+    this.showStatus(form.texts.statusReady);  // the desktop's idle status
     $('result-checksum').textContent = form.texts.checksumLineEmpty;
     $('form').setAttribute('aria-busy', 'false');
   }
@@ -142,7 +141,7 @@ class Page {
     // A click in the code box selects it and copies it, as on the desktop.
     $('result-code').addEventListener('click', () => this.copyCode());
     $('copy-code').addEventListener('click', () => this.copyCode());
-    for (const id of ['download-rom', 'download-spoiler']) {
+    for (const id of ['download-rom', 'download-spoiler', 'download-spoiler-json']) {
       $(id).addEventListener('click', (event) => {
         if ($(id).getAttribute('aria-disabled') === 'true') event.preventDefault();
       });
@@ -257,8 +256,14 @@ class Page {
     $('rom-facts').hidden = true;
     const limit = this.client.engine.maxRomFileSize();
     // A file larger than any cartridge is not read at all; the engine judges it by its size.
-    const buffer = file.size > limit ? new ArrayBuffer(0) : await file.arrayBuffer();
-    const opened = await this.client.open(buffer, file.size);
+    let opened;
+    try {
+      const buffer = file.size > limit ? new ArrayBuffer(0) : await file.arrayBuffer();
+      opened = await this.client.open(buffer, file.size);
+    } catch (error) {  // the file could not be read (removed, no permission)
+      this.showMessage(String(error.message || error), 'refusal');
+      return;
+    }
     this.showFacts(file.name, opened.facts);
     if (!opened.accepted) {
       const text = opened.messages.length ? opened.messages[0].text : opened.facts.message;
@@ -282,7 +287,7 @@ class Page {
     this.result = null;
     for (const url of this.urls) URL.revokeObjectURL(url);
     this.urls = [];
-    for (const id of ['download-rom', 'download-spoiler']) {
+    for (const id of ['download-rom', 'download-spoiler', 'download-spoiler-json']) {
       const link = $(id);
       link.removeAttribute('href');
       link.removeAttribute('download');
@@ -315,14 +320,17 @@ class Page {
         $('result-code').setSelectionRange(0, 0);
         $('copy-code').disabled = false;
         $('result-checksum').textContent = result.checksumLine;
-        this.offer('download-rom', new Blob([result.file], { type: 'application/octet-stream' }),
-                   result.saveName);
+        this.offer('download-rom', result.file, result.saveName);
         this.offer('download-spoiler', new Blob([result.spoilerText], { type: 'text/plain' }),
                    `${result.code}-spoiler.txt`);
+        this.offer('download-spoiler-json',
+                   new Blob([JSON.stringify(result.spoilerSections, null, 2)], { type: 'application/json' }),
+                   `${result.code}-spoiler.json`);
       }
       // A failed run leaves "Busy": its message has told what went wrong.
       this.showStatus(result.status);
       $('form').dataset.runs = String(Number($('form').dataset.runs || 0) + 1);
+      $('form').dataset.lastRunMs = result.milliseconds.toFixed(1);  // the engine's time, in the worker
     } catch (error) {
       this.showMessage(String(error.message || error), 'refusal');
     } finally {

@@ -41,7 +41,7 @@ export async function loadEngine() {
     open(buffer, fileSize) {
       return worker.call('open', { bytes: buffer, fileSize }, [buffer]);
     },
-    // One run of the ROM last accepted: the run's result with `file` as a Uint8Array.
+    // One run of the ROM last accepted: the run's result with `file` as a Blob.
     run(options) {
       return worker.call('run', { options });
     },

@@ -28,6 +28,9 @@ function run(options) {
   const started = performance.now();
   const result = source.run(options);
   result.milliseconds = performance.now() - started;
+  // The file is a view into the engine's memory: the one copy is made here, into a Blob that
+  // crosses to the page by reference and becomes the download.
+  if (result.file) result.file = new Blob([result.file], { type: 'application/octet-stream' });
   return result;
 }
 
@@ -40,8 +43,7 @@ self.onmessage = async (event) => {
     } else if (type === 'open') {
       self.postMessage({ id, value: open(new Uint8Array(event.data.bytes), event.data.fileSize) });
     } else if (type === 'run') {
-      const value = run(event.data.options);
-      self.postMessage({ id, value }, value && value.file ? [value.file.buffer] : []);
+      self.postMessage({ id, value: run(event.data.options) });
     }
   } catch (error) {
     self.postMessage({ id, error: String(error) });

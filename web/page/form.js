@@ -1,6 +1,9 @@
 // The options form's state and rules, as the page sees them. Every text, default and rule comes
-// from the engine (its tables and functions, through the wasm binding); this module only keeps the
-// current state and hands it over. The view (app.js) draws it and reports what the user did.
+// from the engine (its tables and functions, through the wasm binding) or from the desktop's form
+// definition (captions, groups, enabled states: form_captions.js, generated from its .ui file);
+// this module only keeps the current state and hands it over. The view (app.js) draws it and
+// reports what the user did.
+import captions from './form_captions.js';
 
 const STORE_PREFIX = 'QuelmRandomizer/Settings/';
 
@@ -44,16 +47,25 @@ export class FormModel {
 
   // The boxes in settings-table order, with what the view needs to draw each one.
   boxes() {
-    return this.settings.map((s, k) => ({
-      index: k,
-      id: `opt-${k + 1}`,
-      name: s.name,
-      label: s.label || s.name,
-      group: s.group || '',
-      toolTip: s.toolTip,
-      tristate: Boolean(s.tristate),
-      enabled: s.enabled !== undefined ? Boolean(s.enabled) : true,
-    }));
+    return this.settings.map((s, k) => {
+      const control = captions[s.name] || {};
+      return {
+        index: k,
+        id: `opt-${k + 1}`,
+        name: s.name,
+        label: control.text || s.name,
+        group: this.caption(control.group),
+        toolTip: s.toolTip,
+        tristate: Boolean(s.tristate),
+        enabled: control.enabled !== false,
+      };
+    });
+  }
+
+  // A control's caption on the desktop form (a label's text or a group's title).
+  caption(name) {
+    const control = captions[name] || {};
+    return control.title || control.text || '';
   }
 
   toolTip(controlId) {

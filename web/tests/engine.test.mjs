@@ -44,6 +44,7 @@ for (const rom of roms) {
         assert.equal(web.status, native.status, label);
         assert.equal(web.saveName, `${native.json.code}.smc`, label);
         assert.equal(web.spoilerText, native.spoilerText, label);
+        assert.deepEqual(JSON.parse(JSON.stringify(web.spoilerSections)), native.json.spoiler, label);
         assert.ok(Buffer.from(web.file).equals(native.file), `${label}: file bytes differ`);
         assert.deepEqual(web.messages, [], label);
       }
@@ -58,12 +59,13 @@ test('a code reproduces its run, as the command line does with --code', () => {
   const source = prepare(bytesOf(file));
   try {
     const first = source.run({ ...optionSets[3], checks: checksOf(optionSets[3].digits) });
+    const firstFile = Buffer.from(first.file);  // the view holds until the next run only
     const parsed = engine.parseCode(first.code);
     assert.ok(parsed);
     const again = source.run(parsed);
     const native = nativeRun(file, ['--code', first.code]);
     assert.equal(again.code, first.code);
-    assert.ok(Buffer.from(again.file).equals(Buffer.from(first.file)));
+    assert.ok(Buffer.from(again.file).equals(firstFile));
     assert.ok(Buffer.from(again.file).equals(native.file));
   } finally {
     source.delete();

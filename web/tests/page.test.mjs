@@ -131,6 +131,8 @@ describe('the page in Chromium', () => {
       const native = assertNativeEqual(rom, shown, await download(page), label);
       const spoiler = await download(page, '#download-spoiler');
       assert.equal(spoiler.bytes.toString('utf8'), native.spoilerText, label);
+      const spoilerJson = await download(page, '#download-spoiler-json');
+      assert.deepEqual(JSON.parse(spoilerJson.bytes.toString('utf8')), native.json.spoiler, label);
     }
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -177,6 +179,32 @@ describe('the page in Chromium', () => {
     assert.equal(await boxState(page, 8), 2);  // Reverse in its third state
     assert.equal(await page.getAttribute('#opt-9', 'aria-checked'), 'mixed');
     assertNativeEqual(rom, shown, await download(page), 'entered code');
+
+    // A click in the code box copies the code, and so does the Copy button.
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
+    for (const control of ['#result-code', '#copy-code']) {
+      await page.evaluate(() => navigator.clipboard.writeText(''));
+      await page.click(control);
+      await page.waitForFunction(async (want) => (await navigator.clipboard.readText()) === want, code);
+    }
+    await page.close();
+  });
+
+  test('a file dropped anywhere on the page is opened', async () => {
+    const page = await openPage();
+    const bytes = fs.readFileSync(standIn(7)).toString('base64');
+    const dropped = await page.evaluateHandle((data) => {
+      const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([raw], 'dropped.smc'));
+      return transfer;
+    }, bytes);
+    await page.dispatchEvent('#group-common', 'dragenter', { dataTransfer: dropped });
+    assert.equal(await page.isVisible('#drop-overlay'), true);
+    await page.dispatchEvent('#group-common', 'drop', { dataTransfer: dropped });
+    await page.waitForFunction(() => !document.getElementById('randomize').disabled);
+    assert.equal(await page.textContent('#fact-file'), 'dropped.smc');
+    assert.equal(await page.isVisible('#drop-overlay'), false);
     await page.close();
   });
 
@@ -237,9 +265,8 @@ describe('the page in Chromium', () => {
       if (order.includes(id)) break;
       order.push(id);
     }
-    const expected = ['rom-file', 'seed', 'difficulty', 'mode', 'opt-2', 'opt-21', 'code-input',
-                      'apply-code'];
-    assert.ok(order.indexOf('opt-1') > order.indexOf('seed'), order.join(' '));
+    const expected = ['rom-file', 'seed', 'opt-1', 'difficulty', 'mode', 'opt-2', 'opt-21',
+                      'code-input', 'apply-code'];
     const positions = expected.map((id) => order.indexOf(id));
     assert.ok(positions.every((p, i) => p >= 0 && (i === 0 || p > positions[i - 1])), order.join(' '));
 
@@ -331,18 +358,18 @@ describe('the page in Chromium', () => {
     await randomize(page);
     await download(page);
     await download(page, '#download-spoiler');
+    if (process.env.QUELM_WEB_SCREENSHOT) {
+      await page.setViewportSize({ width: 1100, height: 900 });
+      await page.emulateMedia({ colorScheme: 'light' });
+      await page.screenshot({ path: process.env.QUELM_WEB_SCREENSHOT, fullPage: true });
+    }
     await page.fill('#code-input', 'not a code');
     await page.click('#apply-code');
     const { loading, afterLoad } = page.requestLog;
     assert.ok(loading.length > 0);
     for (const url of loading) assert.equal(new URL(url).origin, server.origin, url);
     assert.deepEqual(afterLoad, []);
-
-    if (process.env.QUELM_WEB_SCREENSHOT) {
-      await page.setViewportSize({ width: 1100, height: 900 });
-      await page.emulateMedia({ colorScheme: 'light' });
-      await page.screenshot({ path: process.env.QUELM_WEB_SCREENSHOT, fullPage: true });
-    }
+    await page.evaluate(() => localStorage.clear());
     await page.close();
   });
 });

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "platform/rom_file.h"
+#include "rom/acceptance.h"
+
+namespace quelm::cli {
+
+// The image a ROM file holds, copier header excluded (as patches and codes see it).
+inline std::span<const uint8_t> ImageWithoutHeader(const RomFileBytes& rom) {
+  constexpr size_t kCopierHeader = 512;
+  const std::span<const uint8_t> file(rom.bytes);
+  const bool header = InspectRom(rom.bytes, rom.size).copierHeader && file.size() >= kCopierHeader;
+  return file.subspan(header ? kCopierHeader : 0);
+}
+
+}  // namespace quelm::cli

@@ -1,0 +1,107 @@
+#include "cli/patch_command.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "cli/cli_texts.h"
+#include "cli/image_bytes.h"
+#include "cli/stderr_sink.h"
+#include "formats/bps.h"
+#include "platform/product_version.h"
+#include "platform/rom_file.h"
+#include "rom/acceptance.h"
+
+namespace quelm::cli {
+namespace {
+
+constexpr size_t kCopierHeader = 512;
+
+bool SamePath(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) &&
+         std::filesystem::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+std::vector<uint8_t> RunPatch(std::span<const uint8_t> sourceImage,
+                              std::span<const uint8_t> targetImage, const std::string& code) {
+  const std::string metadata =
+      code + "\n" + std::string(kAppTitle) + " " + GetProductVersion().value_or("???") + "\n";
+  return EncodeBps(sourceImage, targetImage, metadata);
+}
+
+bool WriteRunPatch(const std::string& path, std::span<const uint8_t> sourceImage,
+                   std::span<const uint8_t> targetImage, const std::string& code,
+                   MessageSink& sink) {
+  return SaveFile(path, RunPatch(sourceImage, targetImage, code), sink);
+}
+
+CLI::App* AddApplyPatchCommand(CLI::App& app, ApplyPatchArgs& args) {
+  CLI::App* cmd = app.add_subcommand(
+      "apply-patch",
+      "Apply a BPS patch (such as one written by randomize --patch) to a clean ROM image. The ROM "
+      "is checked against the patch before anything is written; a copier header is kept.");
+  cmd->add_option("ROM", args.romPath, "Clean ROM image the patch was made for")->required();
+  cmd->add_option("PATCH", args.patchPath, "BPS patch file")->required();
+  cmd->add_option("-o,--output", args.output, "Where to write the patched image")
+      ->type_name("OUT")
+      ->required();
+  return cmd;
+}
+
+int RunApplyPatchCommand(const ApplyPatchArgs& args, std::ostream& out, std::ostream& err) {
+  if (SamePath(args.output, args.romPath) || SamePath(args.output, args.patchPath)) {
+    err << "Refusing to write the patched image over its ROM or patch; choose another output path "
+           "with -o.\n";
+    return kExitUsage;
+  }
+  StderrSink sink(err);
+  const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
+  if (!rom) return kExitNoImage;
+  const std::optional<RomFileBytes> patch = ReadRomFile(args.patchPath, sink);
+  if (!patch) return kExitNoImage;
+  if (rom->bytes.empty() || patch->bytes.empty()) {
+    err << "apply-patch: " << (rom->bytes.empty() ? args.romPath : args.patchPath)
+        << " is too large or empty.\n";
+    return kExitNoImage;
+  }
+
+  const std::span<const uint8_t> file(rom->bytes);
+  const std::span<const uint8_t> source = ImageWithoutHeader(*rom);
+  const bool header = source.size() != file.size();
+  std::vector<uint8_t> target;
+  const BpsError error = ApplyBps(source, patch->bytes, target);
+  if (error != BpsError::kNone) {
+    err << "apply-patch: " << args.patchPath << ": " << BpsErrorText(error) << ".\n";
+    if (error == BpsError::kWrongSourceCrc || error == BpsError::kWrongSourceSize) {
+      BpsHeader expected;
+      if (ReadBpsHeader(patch->bytes, expected) == BpsError::kNone) {
+        err << "The patch expects a ROM of " << expected.sourceSize << " bytes with CRC32 "
+            << std::hex << expected.sourceCrc << std::dec << " (copier header excluded); "
+            << args.romPath << " has " << source.size() << " bytes.\n";
+      }
+    }
+    err << "Nothing was written.\n";
+    return kExitNoImage;
+  }
+
+  std::vector<uint8_t> result;
+  result.reserve((header ? kCopierHeader : 0) + target.size());
+  if (header) result.insert(result.end(), file.begin(), file.begin() + kCopierHeader);
+  result.insert(result.end(), target.begin(), target.end());
+  if (!SaveFile(args.output, result, sink)) return kExitNoImage;
+  BpsHeader info;
+  ReadBpsHeader(patch->bytes, info);
+  out << "Patched: " << args.output << '\n';
+  std::string metadata = info.metadata;  // shown as text: anything unprintable becomes '.'
+  for (char& c : metadata) {
+    if (c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) c = '.';
+  }
+  if (!metadata.empty()) out << metadata << (metadata.back() == '\n' ? "" : "\n");
+  return kExitReady;
+}
+
+}  // namespace quelm::cli

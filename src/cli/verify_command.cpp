@@ -1,0 +1,113 @@
+#include "cli/verify_command.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "cli/cli_texts.h"
+#include "cli/image_bytes.h"
+#include "cli/json_text.h"
+#include "cli/stderr_sink.h"
+#include "platform/rom_file.h"
+#include "randomizer/code.h"
+#include "randomizer/stored_code.h"
+#include "rom/acceptance.h"
+#include "rom/image_compare.h"
+#include "rom/lorom.h"
+#include "run/expanded_source.h"
+
+namespace quelm::cli {
+namespace {
+
+constexpr size_t kListedRanges = 10;
+constexpr int kExitDiffers = 1;
+constexpr int kExitCannotVerify = 2;
+
+std::string Hex(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
+  return text;
+}
+
+// "$A0:FFB0": the LoROM address of an image offset.
+std::string SnesAddress(uint32_t offset) {
+  const uint32_t address = OffsetToLoRom(offset);
+  return "$" + Hex(address >> 16, 2) + ":" + Hex(address & 0xFFFF, 4);
+}
+
+}  // namespace
+
+CLI::App* AddVerifyCommand(CLI::App& app, VerifyArgs& args) {
+  CLI::App* cmd = app.add_subcommand(
+      "verify",
+      "Check that a randomized image is exactly what its stored code makes of a clean ROM: "
+      "prints \"identical\" (exit 0) or the differing byte ranges (exit 1)");
+  cmd->add_option("CLEAN_ROM", args.cleanPath, "Clean ROM image")->required();
+  cmd->add_option("IMAGE", args.imagePath, "Randomized image to check")->required();
+  cmd->add_flag("--json", args.json, "Print one JSON object");
+  return cmd;
+}
+
+int RunVerifyCommand(const VerifyArgs& args, std::ostream& out, std::ostream& err) {
+  StderrSink sink(err);
+  const std::optional<RomFileBytes> clean = ReadRomFile(args.cleanPath, sink);
+  if (!clean) return kExitCannotVerify;
+  const std::optional<RomFileBytes> image = ReadRomFile(args.imagePath, sink);
+  if (!image) return kExitCannotVerify;
+
+  const std::span<const uint8_t> imageBytes = ImageWithoutHeader(*image);
+  const std::optional<StoredCode> stored = ReadStoredCode(imageBytes);
+  if (!stored) {
+    err << "verify: " << args.imagePath << " holds no randomization code.\n";
+    return kExitCannotVerify;
+  }
+  const std::optional<ParsedCode> parsed = ParseCode(stored->text);
+  if (!parsed) {
+    err << "verify: the code " << stored->text
+        << " was written by another version; it cannot be reproduced here.\n";
+    return kExitCannotVerify;
+  }
+  const auto source = ExpandedSource::Prepare(clean->bytes, sink);
+  if (!source) return kExitCannotVerify;  // the message is shown
+  RunOptions options = DefaultRunOptions();
+  options.seedText = parsed->seedText;
+  options.difficultyIndex = parsed->difficultyIndex;
+  options.randomModeIndex = parsed->randomModeIndex;
+  options.checks = parsed->checks;
+  const RunResult result = source->Run(options, sink);
+  if (!result.produced) return kExitCannotVerify;
+
+  const std::span<const uint8_t> reproduced =
+      std::span<const uint8_t>(result.file).subspan(source->HasCopierHeader() ? 512 : 0);
+  const ImageComparison comparison = CompareImages(reproduced, imageBytes);
+  if (args.json) {
+    nlohmann::json ranges = nlohmann::json::array();
+    for (const DifferingRange& r : comparison.ranges) {
+      ranges.push_back(
+          {{"offset", r.offset}, {"length", r.length}, {"snesAddress", SnesAddress(r.offset)}});
+    }
+    out << JsonText({{"code", stored->text},
+                     {"identical", comparison.Identical()},
+                     {"differingBytes", comparison.differingBytes},
+                     {"ranges", ranges}})
+        << '\n';
+  } else if (comparison.Identical()) {
+    out << "Code: " << stored->text << '\n' << "identical\n";
+  } else {
+    out << "Code: " << stored->text << '\n'
+        << "differs: " << comparison.differingBytes << " bytes in " << comparison.ranges.size()
+        << " ranges\n";
+    for (size_t i = 0; i < comparison.ranges.size() && i < kListedRanges; ++i) {
+      const DifferingRange& r = comparison.ranges[i];
+      const uint32_t last = r.offset + r.length - 1;
+      out << "  offset 0x" << Hex(r.offset, 6) << "-0x" << Hex(last, 6) << "  "
+          << SnesAddress(r.offset) << "-" << SnesAddress(last) << "  " << r.length << " bytes\n";
+    }
+    if (comparison.ranges.size() > kListedRanges)
+      out << "  ... and " << comparison.ranges.size() - kListedRanges << " more ranges\n";
+  }
+  return comparison.Identical() ? kExitReady : kExitDiffers;
+}
+
+}  // namespace quelm::cli

@@ -1,0 +1,58 @@
+#include "win/dialogs.h"
+
+#include "win/resource.h"
+#include "win/win_text.h"
+
+namespace quelm::win {
+namespace {
+
+INT_PTR CALLBACK AboutProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    ::EndDialog(hwnd, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The code text follows the edit box as the user types, and is what OK hands back.
+INT_PTR CALLBACK CodeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+      return TRUE;
+    case WM_COMMAND: {
+      auto* text = reinterpret_cast<std::string*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
+      if (LOWORD(wParam) == IDC_CODE_ENTRY && HIWORD(wParam) == EN_CHANGE) {
+        *text = WindowText(::GetDlgItem(hwnd, IDC_CODE_ENTRY));
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        ::EndDialog(hwnd, LOWORD(wParam));
+        return TRUE;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void ShowAboutBox(HWND owner) {
+  ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUTBOX), owner, AboutProc,
+                    0);
+}
+
+std::optional<std::string> AskForCode(HWND owner) {
+  std::string text;
+  const INT_PTR result =
+      ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ENTER_CODE), owner,
+                        CodeProc, reinterpret_cast<LPARAM>(&text));
+  if (result != IDOK) return std::nullopt;
+  return text;
+}
+
+}  // namespace quelm::win
