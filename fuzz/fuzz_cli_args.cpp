@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError&) {
     return 0;  // a refusal (or a request for help) of the parser
+  } catch (const std::logic_error&) {
+    return 0;  // a flag value the parser cannot convert: main refuses it as a usage error
   }
 
   quelm::RunOptions options;

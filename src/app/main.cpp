@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "app/app_resources.h"
 #include "app/dialogs.h"
 #include "app/main_frame.h"
 #include "app/qt_text.h"
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(
       quelm::app::ToQString(quelm::GetProductVersion().value_or("???")));
   QApplication::setOrganizationName(quelm::app::ToQString(quelm::app::text::kSettingsOrganization));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quelm_randomizer.png")));
+  QApplication::setWindowIcon(quelm::app::AppIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral(QUELM_DESKTOP_ID));
 
   // A ROM named on the command line (as a file manager passes it) is opened like File > Open.

@@ -45,7 +45,7 @@ MainFrame::MainFrame(form::FormModel& model, QWidget* parent) : QMainWindow(pare
   setRomCommandsEnabled(false);
   setDocumentName(ToQString(text::kUntitled));
   InitAppResources();
-  setWindowIcon(QIcon(QStringLiteral(":/icons/quelm_randomizer.png")));
+  setWindowIcon(AppIcon());
   setAcceptDrops(true);
 }
 

@@ -34,6 +34,10 @@ constexpr std::string_view SeedProblemText(SeedTextProblem problem) {
   return "acceptable";
 }
 
+// What the command line says about a value given to an on/off flag that it cannot read.
+constexpr std::string_view kFlagValueRefused =
+    "An option flag was given a value it does not take: flags take none, or true or false.";
+
 // What the command line says about an empty ROM argument.
 constexpr std::string_view kNoRomPath = "No ROM path given.";
 

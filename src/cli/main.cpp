@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "cli/batch_command.h"
 #include "cli/cli_texts.h"
@@ -79,6 +80,11 @@ int RunProgram(int argc, char** argv) {
     return app.exit(e);  // --help, --version
   } catch (const CLI::ParseError& e) {
     app.exit(e);
+    return kExitUsage;
+  } catch (const std::logic_error&) {
+    // The parser reads a value given to a flag ("--candles=maybe") as a number and lets the
+    // conversion's exception through: a usage error all the same.
+    std::cerr << kFlagValueRefused << "\nRun with --help for more information.\n";
     return kExitUsage;
   }
 

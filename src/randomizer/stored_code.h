@@ -4,14 +4,13 @@
 #include <span>
 #include <string>
 
-#include "rom/lorom.h"
+#include "rom/expanded_layout.h"
 
 namespace quelm {
 
 // Every run writes its randomization code into the image as text that ends just below this byte,
 // which receives the terminating zero.
-constexpr uint32_t kCodeTextEnd = 0x107FB0;  // SNES 0xA0FFB0
-static_assert(OffsetToLoRom(kCodeTextEnd) == 0xA0FFB0);
+constexpr uint32_t kCodeTextEnd = layout::kCodeTextEnd.offset;
 
 struct StoredCode {
   std::string text;

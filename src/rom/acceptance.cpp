@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "rom/expand_internal.h"
+#include "rom/expanded_layout.h"
 #include "rom/quelm_core.h"
 
 namespace quelm {
@@ -41,7 +41,7 @@ bool CarriesExpansionMarker(const QuelmCore& core) {
   constexpr char kMarker[] = "EXPANDED ROM ";
   if (core.imageSize != kExpandedImageSize) return false;
   for (uint32_t i = 0; i < sizeof kMarker; ++i) {
-    if (core.Read8(expand::kMarkerOffset + i) != static_cast<uint8_t>(kMarker[i])) return false;
+    if (core.Read8(layout::kMarker.offset + i) != static_cast<uint8_t>(kMarker[i])) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "rom/code_patches.h"
 #include "rom/expand_internal.h"
+#include "rom/expanded_layout.h"
 #include "rom/quelm_core.h"
 
 namespace quelm {
@@ -26,9 +27,9 @@ static_assert(sizeof kMarker == 14);
 
 void WriteMarker(QuelmCore& core) {
   core.WriteBytes(
-      expand::kMarkerOffset,
+      layout::kMarker.offset,
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kMarker), sizeof kMarker));
-  core.Write16(expand::kVersionOffset, expand::kExpansionVersion);
+  core.Write16(layout::kExpansionVersionWord.offset, expand::kExpansionVersion);
   core.Write16(expand::kEmptyBlockOffset, 0);
 }
 
@@ -57,7 +58,7 @@ bool QuelmCore::Expand() {
   WriteCodePatchRows(*this, "1", "4");
   Fill(kOldThresholdSearch, kOldThresholdSearchSize, 0xFF);
 
-  expand::CopyEngineTables(*this);  // steps 7 and 8 with rows 5-6 and 7-8
+  expand::CopyEngineTables(*this);  // with code rows 5-6 and 7-8
 
   expand::BuildEntranceRecords(*this);
   WriteCodePatchRows(*this, "9", "12");

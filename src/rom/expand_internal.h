@@ -67,9 +67,7 @@ std::vector<ListRef> CollectLoadLists(const QuelmCore& core);
 // --- Layout of the expanded image ----------------------------------------------------------------
 constexpr uint32_t kNewSpace = 0x100000;  // SNES 0xA08000
 constexpr uint32_t kNewSpaceAddress = 0xA08000;
-constexpr uint32_t kMarkerOffset = 0x107FC0;   // SNES 0xA0FFC0
-constexpr uint32_t kVersionOffset = 0x107FCE;  // SNES 0xA0FFCE
-constexpr uint16_t kExpansionVersion = 4;
+constexpr uint16_t kExpansionVersion = 4;         // the value of layout::kExpansionVersionWord
 constexpr uint32_t kEmptyBlockOffset = 0x107FD0;  // a packed block of length 0
 constexpr uint32_t kEmptyBlock = 0xA0FFD0;
 constexpr uint32_t kFirstBlockPos = 0x14001D;  // SNES 0xA8801D
@@ -78,20 +76,20 @@ static_assert(OffsetToLoRom(kEmptyBlockOffset) == kEmptyBlock);
 static_assert(kFirstBlockPos % 32 == 29);
 
 // --- Steps ---------------------------------------------------------------------------------------
-// Step 3 and 4: the object lists move to bank 0xA1. False when they do not fit.
+// The object lists move to bank 0xA1. False when they do not fit.
 bool RelocateObjectLists(QuelmCore& core);
-// Step 5: one collision class byte per tile and stage.
+// One collision class byte per tile and stage.
 void BuildCollisionTables(QuelmCore& core);
-// Steps 7 and 8 with their code rows: per-stage copies of two engine tables.
+// Per-stage copies of two engine tables, with their code rows.
 void CopyEngineTables(QuelmCore& core);
-// Step 9 without its code rows: entrance records, then the old tables erased.
+// The entrance records, then the old tables erased (their code rows are written by Expand).
 void BuildEntranceRecords(QuelmCore& core);
-// Step 10 without its code rows: the stage link records.
+// The stage link records (their code rows are written by Expand).
 void BuildStageLinks(QuelmCore& core);
-// Step 12: stores every block the lists name unpacked from `pos` on; `pos` ends past the last
+// Stores every block the lists name unpacked from `pos` on; `pos` ends past the last
 // block. False when a list or block is damaged (runs off the image or overruns a buffer).
 bool UnpackLoadLists(QuelmCore& core, const std::vector<ListRef>& lists, uint32_t& pos);
-// Step 15 without its code rows: renumber the objects' slot bits.
+// Renumbers the objects' slot bits (their code rows are written by Expand).
 void RenumberObjectSlots(QuelmCore& core);
 
 }  // namespace expand

@@ -4,6 +4,7 @@
 
 #include "rom/code_patches.h"
 #include "rom/expand_internal.h"
+#include "rom/expanded_layout.h"
 #include "rom/quelm_core.h"
 
 namespace quelm::expand {
@@ -20,7 +21,6 @@ static_assert(LoRomToOffset(kObjectListPointers) == 0x581B);
 static_assert(OffsetToLoRom(kObjectArea) == 0xA18000);
 
 // --- Collision classes ---
-constexpr uint32_t kClassTables = 0x110000;  // 1024 bytes per stage, SNES 0xA28000 on
 constexpr uint32_t kTilesPerStage = 1024;
 
 // --- Engine table copies ---
@@ -39,7 +39,6 @@ constexpr std::array<TableCopy, 2> kTableCopies{{
 static_assert(OffsetToLoRom(0x128000) == 0xA58000 && OffsetToLoRom(0x130000) == 0xA68000);
 
 // --- Entrance records ---
-constexpr uint32_t kEntranceRecords = 0x138000;  // SNES 0xA78000, 256 bytes per stage
 constexpr uint32_t kEntranceRecordSize = 256;
 constexpr uint32_t kEntranceSize = 32;
 constexpr uint32_t kEntranceWords = 16;
@@ -113,9 +112,7 @@ constexpr std::array<OldTable, 7> kOldEntranceTables{{
 }};
 
 // --- Stage links ---
-constexpr uint32_t kLinkRecords = 0x104000;  // SNES 0xA0C000, 16 bytes per stage
 constexpr uint32_t kLinkRecordSize = 16;
-static_assert(OffsetToLoRom(kLinkRecords) == 0xA0C000);
 // Stages whose forward or backward neighbour lies two stages away.
 constexpr std::array<uint32_t, 2> kSkipForward = {29, 53};
 constexpr std::array<uint32_t, 2> kSkipBackward = {31, 55};
@@ -174,7 +171,7 @@ void BuildCollisionTables(QuelmCore& core) {
     for (uint32_t t = 0; t < kTilesPerStage; ++t) {
       classes[t] = static_cast<uint8_t>((QuelmCore::ClassFromThresholds(t, thresholds) - 200) / 2);
     }
-    core.WriteBytes(kClassTables + kTilesPerStage * s, classes);
+    core.WriteBytes(layout::kClassTables.offset + kTilesPerStage * s, classes);
   }
 }
 
@@ -191,7 +188,7 @@ void CopyEngineTables(QuelmCore& core) {
 void BuildEntranceRecords(QuelmCore& core) {
   const uint32_t n = core.stageCount;
   for (uint32_t s = 0; s < n; ++s) {
-    const uint32_t record = kEntranceRecords + kEntranceRecordSize * s;
+    const uint32_t record = layout::kEntranceRecords.offset + kEntranceRecordSize * s;
     for (uint32_t w = 0; w < kEntranceWords; ++w) {
       core.Write16(record + 2 * w, ReadWordSource(core, kEntrance0[w], s));
       core.Write16(record + kEntranceSize + 2 * w, ReadWordSource(core, kEntrance1[w], s));
@@ -213,7 +210,7 @@ void BuildEntranceRecords(QuelmCore& core) {
 
 void BuildStageLinks(QuelmCore& core) {
   for (uint32_t s = 0; s < core.stageCount; ++s) {
-    const uint32_t record = kLinkRecords + kLinkRecordSize * s;
+    const uint32_t record = layout::kLinkRecords.offset + kLinkRecordSize * s;
     const uint32_t next = Contains(kSkipForward, s) ? s + 2 : s + 1;
     const uint32_t previous = Contains(kSkipBackward, s) ? s - 2 : s - 1;  // stage 0: 0xFF
     core.Write8(record + 0, static_cast<uint8_t>(next));

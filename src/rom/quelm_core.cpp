@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "rom/expanded_layout.h"
+
 namespace quelm {
 namespace {
 
@@ -31,15 +33,8 @@ constexpr std::array<VariantRow, 4> kVariants{{
 // The marker an earlier generation of expanded images carries; images this program expands carry
 // "EXPANDED ROM " at 0x107FC0 instead, which Identify deliberately does not look for.
 constexpr char kLegacyMarker[] = "EXPANDED ROM  ";  // 14 characters and the terminating zero
-constexpr uint32_t kLegacyMarkerOffset = 0x187FC0;
-constexpr uint32_t kExpansionVersion = 0x107FCE;
 
 constexpr uint32_t kThresholdPointers = 0x2C2D0;  // SNES 0x85C2D0: one word per stage
-constexpr uint32_t kClassTables = 0x110000;       // expanded: 1024 class bytes per stage
-
-constexpr uint32_t kLinkRecords = 0xA0C000;       // 16 bytes per stage
-constexpr uint32_t kObjectParameters = 0xA68000;  // 256 bytes per stage
-constexpr uint32_t kEntranceRecords = 0xA78000;   // 256 bytes per stage
 
 }  // namespace
 
@@ -126,12 +121,12 @@ uint8_t QuelmCore::Identify() {
   objectBank = match->objectBank;
   objectAreaEnd = match->objectAreaEnd;
 
-  expanded =
-      Read8(kRomSizeByte) == 12 && imageSize == kExpandedImageSize &&
-      std::memcmp(ImageData() + kLegacyMarkerOffset, kLegacyMarker, sizeof kLegacyMarker) == 0;
+  expanded = Read8(kRomSizeByte) == 12 && imageSize == kExpandedImageSize &&
+             std::memcmp(ImageData() + layout::kLegacyMarker.offset, kLegacyMarker,
+                         sizeof kLegacyMarker) == 0;
   if (expanded) {
     RebuildUnpackedIndex();
-    if (Read16(kExpansionVersion) >= 3 && variant != 1) {
+    if (Read16(layout::kExpansionVersionWord.offset) >= 3 && variant != 1) {
       objectBank = 0xA1;
       objectAreaEnd = 0x10000;
     }
@@ -141,7 +136,8 @@ uint8_t QuelmCore::Identify() {
 
 uint16_t QuelmCore::CollisionClass(uint32_t tile, uint32_t stage) const {
   if (expanded) {
-    return static_cast<uint16_t>(200 + 2 * Read8(kClassTables + stage * 1024 + tile));
+    return static_cast<uint16_t>(200 +
+                                 2 * Read8(layout::kClassTables.offset + stage * 1024 + tile));
   }
   return ClassFromThresholds(tile, CollisionThresholds(stage));
 }
@@ -166,17 +162,19 @@ uint16_t QuelmCore::ClassFromThresholds(uint32_t tile, const CollisionThresholdT
 
 uint32_t QuelmCore::StageEntry2Offset(uint32_t index, int stage) const {
   const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
-  return LoRomToOffset((kLinkRecords + s * 16 + (index & 0xFFFFFF) * 2) & 0xFFFFFF);
+  return LoRomToOffset((layout::kLinkRecords.address + s * 16 + (index & 0xFFFFFF) * 2) & 0xFFFFFF);
 }
 
 uint32_t QuelmCore::StageEntry4Offset(uint32_t index) const {
-  return LoRomToOffset((kObjectParameters + currentStage * 256u + (index & 0xFFFFFF) * 4) &
-                       0xFFFFFF);
+  return LoRomToOffset(
+      (layout::kObjectParameters.address + currentStage * 256u + (index & 0xFFFFFF) * 4) &
+      0xFFFFFF);
 }
 
 uint32_t QuelmCore::StageEntry32Offset(uint32_t index, int stage) const {
   const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
-  return LoRomToOffset((kEntranceRecords + s * 256 + (index & 0xFFFFFF) * 32) & 0xFFFFFF);
+  return LoRomToOffset((layout::kEntranceRecords.address + s * 256 + (index & 0xFFFFFF) * 32) &
+                       0xFFFFFF);
 }
 
 // --- Bounds-checked access ------------------------------------------------------------------

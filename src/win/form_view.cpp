@@ -5,8 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/product_version.h"
-#include "randomizer/seed.h"
 #include "win/resource.h"
 #include "win/win_text.h"
 
@@ -62,8 +60,7 @@ LRESULT CALLBACK CodeBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-bool FormView::Create(HWND parent, std::function<void()> onRandomize) {
-  onRandomize_ = std::move(onRandomize);
+bool FormView::Create(HWND parent) {
   hwnd_ =
       ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_QUELMRANDOMIZER_FORM),
                            parent, DialogProc, reinterpret_cast<LPARAM>(this));
@@ -82,22 +79,43 @@ INT_PTR CALLBACK FormView::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LP
 
 INT_PTR FormView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_RANDOMIZE && HIWORD(wParam) == BN_CLICKED) {
-        if (onRandomize_) onRandomize_();
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const int code = HIWORD(wParam);
+      if (id == IDC_RANDOMIZE && code == BN_CLICKED) {
+        model_.Randomize();
         return TRUE;
       }
-      if (LOWORD(wParam) == IDC_SEED && HIWORD(wParam) == EN_CHANGE) {
-        SetWindowTextUtf8(Item(IDC_SEED_INDICATION), std::string(SeedIndication(SeedText())));
+      if (refreshing_) return FALSE;
+      if (id == IDC_SEED && code == EN_CHANGE) {
+        model_.SetSeedText(WindowText(Item(IDC_SEED)));
+        return TRUE;
+      }
+      if (id == IDC_COMMON_RANDTYPE && code == CBN_SELCHANGE) {
+        model_.SetRandomMode(static_cast<int>(::SendMessageW(Item(id), CB_GETCURSEL, 0, 0)));
+        return TRUE;
+      }
+      for (size_t k = 0; k < kSettingCount; ++k) {
+        if (kSettingsTable[k].controlId == id && code == BN_CLICKED) {
+          // The box has already taken its next state; the model keeps it.
+          model_.SetCheckState(k, static_cast<int>(::SendMessageW(Item(id), BM_GETCHECK, 0, 0)));
+          return TRUE;
+        }
+      }
+      break;
+    }
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == Item(IDC_COMMON_DIFFICULTY) && !refreshing_) {
+        model_.SetDifficulty(
+            static_cast<int>(::SendMessageW(Item(IDC_COMMON_DIFFICULTY), TBM_GETPOS, 0, 0)));
         return TRUE;
       }
       break;
     case WM_NOTIFY: {
-      // The difficulty label follows the track bar whenever it is drawn: moved by the user or set
-      // by a code.
+      // The difficulty label follows the track bar whenever it is drawn.
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->idFrom == IDC_COMMON_DIFFICULTY && header->code == NM_CUSTOMDRAW) {
-        UpdateDifficultyLabel();
+        SetWindowTextUtf8(Item(IDC_DIFFICULTY_LABEL), std::string(model_.DifficultyLabel()));
         ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, CDRF_DODEFAULT);
         return TRUE;
       }
@@ -109,26 +127,49 @@ INT_PTR FormView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
-void FormView::InitialUpdate(const RegistrySettings& settings) {
-  for (size_t k = 0; k < kSettingCount; ++k) {
-    SetCheckState(k, settings.ReadInt(kSettingsTable[k].name, kSettingsTable[k].defaultState));
-  }
+void FormView::InitialUpdate() {
   HWND combo = Item(IDC_COMMON_RANDTYPE);
   for (std::string_view name : kRandomModeNames) {
     ::SendMessageW(combo, CB_ADDSTRING, 0,
                    reinterpret_cast<LPARAM>(Widen(std::string(name)).c_str()));
   }
-  SetRandomMode(settings.ReadInt(kRandTypeSetting, 0));
   HWND slider = Item(IDC_COMMON_DIFFICULTY);
   ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, 0);
   ::SendMessageW(slider, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(kDifficultyNames.size() - 1));
-  SetDifficulty(settings.ReadInt(kDifficultySetting, 1));  // the track bar clamps it
-
-  const std::optional<std::string> version = GetProductVersion();
-  ::SetWindowTextW(Item(IDC_VERSION),
-                   version ? (LoadText(IDS_VERSION_PREFIX) + Widen(*version)).c_str() : L"???");
+  SetWindowTextUtf8(Item(IDC_VERSION), form::FormModel::VersionLabel());
+  for (size_t k = 0; k < kSettingCount; ++k) {
+    ::EnableWindow(Item(kSettingsTable[k].controlId), form::FormModel::BoxEnabled(k));
+  }
   AddToolTips();
   ::SetWindowSubclass(Item(IDC_CODE), CodeBoxProc, 1, 0);
+  Refresh(form::kPartAll);
+}
+
+void FormView::Refresh(unsigned parts) {
+  refreshing_ = true;
+  if (parts & form::kPartChecks) {
+    for (size_t k = 0; k < kSettingCount; ++k) {
+      ::SendMessageW(Item(kSettingsTable[k].controlId), BM_SETCHECK, model_.CheckState(k), 0);
+    }
+  }
+  if (parts & form::kPartDifficulty) {
+    ::SendMessageW(Item(IDC_COMMON_DIFFICULTY), TBM_SETPOS, TRUE, model_.Difficulty());
+    SetWindowTextUtf8(Item(IDC_DIFFICULTY_LABEL), std::string(model_.DifficultyLabel()));
+  }
+  if (parts & form::kPartRandomMode) {
+    ::SendMessageW(Item(IDC_COMMON_RANDTYPE), CB_SETCURSEL,
+                   static_cast<WPARAM>(model_.RandomMode()), 0);
+  }
+  if (parts & form::kPartSeed) {
+    if (WindowText(Item(IDC_SEED)) != model_.SeedText()) {
+      SetWindowTextUtf8(Item(IDC_SEED), model_.SeedText());
+    }
+    SetWindowTextUtf8(Item(IDC_SEED_INDICATION), std::string(model_.SeedIndication()));
+  }
+  if (parts & form::kPartCode) SetWindowTextUtf8(Item(IDC_CODE), model_.CodeText());
+  if (parts & form::kPartChecksum) SetWindowTextUtf8(Item(IDC_CHECKSUM), model_.ChecksumLine());
+  if (parts & form::kPartCommands) ::EnableWindow(Item(IDC_RANDOMIZE), model_.RandomizeEnabled());
+  refreshing_ = false;
 }
 
 void FormView::AddToolTips() {
@@ -148,78 +189,6 @@ void FormView::AddToolTips() {
     ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   }
   ::SendMessageW(toolTip_, TTM_ACTIVATE, TRUE, 0);
-}
-
-void FormView::SaveSettings(RegistrySettings& settings) const {
-  for (size_t k = 0; k < kSettingCount; ++k)
-    settings.WriteInt(kSettingsTable[k].name, CheckState(k));
-  settings.WriteInt(kRandTypeSetting, RandomMode());
-  settings.WriteInt(kDifficultySetting, Difficulty());
-}
-
-int FormView::CheckState(size_t setting) const {
-  return static_cast<int>(
-      ::SendMessageW(Item(kSettingsTable[setting].controlId), BM_GETCHECK, 0, 0));
-}
-
-void FormView::SetCheckState(size_t setting, int state) {
-  ::SendMessageW(Item(kSettingsTable[setting].controlId), BM_SETCHECK, static_cast<WPARAM>(state),
-                 0);
-}
-
-std::array<uint8_t, kSettingCount> FormView::CheckStates() const {
-  std::array<uint8_t, kSettingCount> states{};
-  for (size_t k = 0; k < kSettingCount; ++k) states[k] = static_cast<uint8_t>(CheckState(k));
-  return states;
-}
-
-int FormView::Difficulty() const {
-  return static_cast<int>(::SendMessageW(Item(IDC_COMMON_DIFFICULTY), TBM_GETPOS, 0, 0));
-}
-
-void FormView::SetDifficulty(int index) {
-  ::SendMessageW(Item(IDC_COMMON_DIFFICULTY), TBM_SETPOS, TRUE, index);
-  UpdateDifficultyLabel();
-}
-
-int FormView::RandomMode() const {
-  return static_cast<int>(::SendMessageW(Item(IDC_COMMON_RANDTYPE), CB_GETCURSEL, 0, 0));
-}
-
-void FormView::SetRandomMode(int index) {
-  // An index outside the list leaves the combo without a selection.
-  ::SendMessageW(Item(IDC_COMMON_RANDTYPE), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-std::string FormView::SeedText() const {
-  return WindowText(Item(IDC_SEED));
-}
-void FormView::SetSeedText(const std::string& text) {
-  SetWindowTextUtf8(Item(IDC_SEED), text);
-}
-void FormView::SetCode(const std::string& code) {
-  SetWindowTextUtf8(Item(IDC_CODE), code);
-}
-std::string FormView::Code() const {
-  return WindowText(Item(IDC_CODE));
-}
-void FormView::SetChecksumLine(const std::string& line) {
-  SetWindowTextUtf8(Item(IDC_CHECKSUM), line);
-}
-std::string FormView::ChecksumLine() const {
-  return WindowText(Item(IDC_CHECKSUM));
-}
-void FormView::EnableRandomize(bool enabled) {
-  ::EnableWindow(Item(IDC_RANDOMIZE), enabled);
-}
-bool FormView::RandomizeEnabled() const {
-  return ::IsWindowEnabled(Item(IDC_RANDOMIZE)) != 0;
-}
-
-void FormView::UpdateDifficultyLabel() {
-  const int position = Difficulty();
-  if (position < 0 || position >= static_cast<int>(kDifficultyNames.size())) return;
-  SetWindowTextUtf8(Item(IDC_DIFFICULTY_LABEL), std::string(kDifficultyNames[position]));
 }
 
 }  // namespace quelm::win

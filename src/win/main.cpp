@@ -26,7 +26,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   }
   int argc = 0;
   wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-  if (argv != nullptr && argc > 1) window.OpenRomFile(quelm::win::Narrow(argv[1]));
+  if (argv != nullptr && argc > 1) window.Model().OpenFile(quelm::win::Narrow(argv[1]));
   if (argv != nullptr) ::LocalFree(argv);
 
   MSG message;

@@ -31,24 +31,16 @@ std::wstring FileFilter() {
   return filter;
 }
 
-UINT StatusTextId(RunStatus status) {
-  switch (status) {
-    case RunStatus::kReady:
-      return IDS_READY;
-    case RunStatus::kError:
-      return IDS_ERROR;
-    case RunStatus::kBusy:
-      break;
-  }
-  return IDS_BUSY;
-}
-
 std::wstring FileNameOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
+
+MainWindow::MainWindow() : model_(files_, sink_), form_(model_) {
+  model_.SetListener(this);
+}
 
 bool MainWindow::Create(int showCommand) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -71,8 +63,7 @@ bool MainWindow::Create(int showCommand) {
   hwnd_ = ::CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, L"", style, CW_USEDEFAULT,
                             CW_USEDEFAULT, 400, 700, nullptr, nullptr, instance, this);
   if (hwnd_ == nullptr) return false;
-  boxSink_.SetOwner(hwnd_);
-  SetRomLoaded(false);
+  sink_.boxes.SetOwner(hwnd_);
   ::ShowWindow(hwnd_, showCommand);
   ::UpdateWindow(hwnd_);
   return true;
@@ -96,11 +87,12 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                                      0, hwnd_, reinterpret_cast<HMENU>(kStatusBarId),
                                      ::GetModuleHandleW(nullptr), nullptr);
       if (statusBar_ == nullptr) return -1;
-      if (!form_.Create(hwnd_, [this] { Randomize(); })) return -1;
-      form_.InitialUpdate(settings_);
+      if (!form_.Create(hwnd_)) return -1;
+      model_.LoadSettings(settings_);
+      form_.InitialUpdate();
       ::ShowWindow(form_.hwnd(), SW_SHOW);
       FitToForm();
-      SetStatusText(IDS_READY);
+      FormChanged(form::kPartAll);
       return 0;
     }
     case WM_SIZE:
@@ -108,9 +100,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_INITMENUPOPUP: {
       // Save and Enter Code work on an accepted ROM only.
-      const UINT state = romLoaded_ ? MF_ENABLED : MF_GRAYED;
-      ::EnableMenuItem(reinterpret_cast<HMENU>(wParam), ID_FILE_SAVE, MF_BYCOMMAND | state);
-      ::EnableMenuItem(reinterpret_cast<HMENU>(wParam), ID_ENTER_CODE, MF_BYCOMMAND | state);
+      auto menu = reinterpret_cast<HMENU>(wParam);
+      ::EnableMenuItem(menu, ID_FILE_SAVE,
+                       MF_BYCOMMAND | (model_.SaveEnabled() ? MF_ENABLED : MF_GRAYED));
+      ::EnableMenuItem(menu, ID_ENTER_CODE,
+                       MF_BYCOMMAND | (model_.EnterCodeEnabled() ? MF_ENABLED : MF_GRAYED));
       return 0;
     }
     case WM_COMMAND:
@@ -122,11 +116,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const UINT n = ::DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size()));
       ::DragFinish(drop);
       path.resize(n);
-      if (n > 0) OpenRomFile(Narrow(path));
+      if (n > 0) model_.OpenFile(Narrow(path));
       return 0;
     }
     case WM_CLOSE:
-      form_.SaveSettings(settings_);
+      model_.SaveSettings(settings_);
       ::DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
@@ -144,10 +138,10 @@ void MainWindow::OnCommand(int id) {
       OnFileOpen();
       break;
     case ID_FILE_SAVE:
-      if (romLoaded_) OnFileSave();  // the accelerator follows the menu item's state
+      if (model_.SaveEnabled()) OnFileSave();  // the accelerator follows the menu item's state
       break;
     case ID_ENTER_CODE:
-      if (romLoaded_) OnEnterCode();
+      if (model_.EnterCodeEnabled()) OnEnterCode();
       break;
     case ID_APP_ABOUT:
       ShowAboutBox(hwnd_);
@@ -181,16 +175,17 @@ void MainWindow::FitToForm() {
   ::SendMessageW(statusBar_, SB_SETTEXTW, 3, reinterpret_cast<LPARAM>(L"SCRL"));
 }
 
-void MainWindow::SetRomLoaded(bool loaded, const std::wstring& documentName) {
-  romLoaded_ = loaded;
-  form_.EnableRandomize(loaded);
-  const std::wstring title =
-      (loaded ? documentName : std::wstring(L"Untitled")) + L" - " + LoadText(IDS_APP_TITLE);
-  ::SetWindowTextW(hwnd_, title.c_str());
-}
-
-void MainWindow::SetStatusText(UINT id) {
-  ::SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(LoadText(id).c_str()));
+void MainWindow::FormChanged(unsigned parts) {
+  form_.Refresh(parts);
+  if (parts & form::kPartStatus) {
+    ::SendMessageW(statusBar_, SB_SETTEXTW, 0,
+                   reinterpret_cast<LPARAM>(Widen(std::string(model_.StatusText())).c_str()));
+  }
+  if (parts & form::kPartDocument) {
+    const std::wstring document =
+        model_.RomLoaded() ? FileNameOf(Widen(model_.RomName())) : std::wstring(L"Untitled");
+    ::SetWindowTextW(hwnd_, (document + L" - " + LoadText(IDS_APP_TITLE)).c_str());
+  }
 }
 
 std::string MainWindow::StatusText() const {
@@ -201,13 +196,8 @@ std::string MainWindow::StatusText() const {
   return Narrow(text);
 }
 
-void MainWindow::ShowAppMessage(UINT textId) {
-  sink_->Show(MessageKind::kInformation, Narrow(LoadText(IDS_APP_TITLE)), Narrow(LoadText(textId)));
-}
-
 void MainWindow::OnFileOpen() {
-  // Whatever was accepted before, a new Open starts from "no ROM", also when it is cancelled.
-  SetRomLoaded(false);
+  model_.BeginOpen();
   std::wstring path(32768, L'\0');
   const std::wstring filter = FileFilter();
   OPENFILENAMEW dialog{};
@@ -219,69 +209,16 @@ void MainWindow::OnFileOpen() {
   dialog.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER;
   if (!::GetOpenFileNameW(&dialog)) return;
   path.resize(std::wcslen(path.c_str()));
-  OpenRomFile(Narrow(path));
-}
-
-void MainWindow::OpenRomFile(const std::string& path) {
-  SetRomLoaded(false);
-  runFile_.clear();
-  romPath_ = path;  // remembered before the check: a refused file replaces it too
-  const std::optional<RomFileBytes> rom = ReadRomFile(romPath_, *sink_);
-  if (!rom) return;  // the file error is shown
-  const RomFacts facts = InspectRom(rom->bytes, rom->size);
-  if (!OpensInForm(facts.verdict)) {
-    sink_->Show(MessageKind::kInformation, Narrow(LoadText(IDS_APP_TITLE)),
-                std::string(VerdictMessage(facts.verdict)));
-    return;
-  }
-  SetRomLoaded(true, FileNameOf(Widen(romPath_)));
-}
-
-void MainWindow::Randomize() {
-  SetStatusText(IDS_BUSY);
-  runFile_.clear();  // every run starts again from the file on disk
-  RunOptions options;
-  options.seedText = form_.SeedText();
-  options.difficultyIndex = form_.Difficulty();
-  options.randomModeIndex = form_.RandomMode();
-  options.checks = form_.CheckStates();
-  RunResult result;
-  if (const std::optional<RomFileBytes> rom = ReadRomFile(romPath_, *sink_)) {
-    result = RandomizeImage(rom->bytes, options, *sink_);
-  }
-  if (result.produced) {
-    form_.SetCode(result.code);
-    form_.SetChecksumLine(result.checksumLine);
-    saveName_ = result.saveName;
-    runFile_ = std::move(result.file);
-  }
-  // A failed run leaves "Busy": its message box has told what went wrong.
-  SetStatusText(StatusTextId(result.status));
+  model_.OpenFile(Narrow(path));
 }
 
 void MainWindow::OnEnterCode() {
   const std::optional<std::string> typed = AskForCode(hwnd_);
-  if (typed) ApplyCodeAndRandomize(*typed);
-}
-
-void MainWindow::ApplyCodeAndRandomize(const std::string& typed) {
-  const std::optional<ParsedCode> code = ParseCode(typed);
-  if (!code) {
-    ShowAppMessage(IDS_CODE_FAILED);
-    return;
-  }
-  form_.SetSeedText(code->seedText);
-  form_.SetDifficulty(code->difficultyIndex);
-  form_.SetRandomMode(code->randomModeIndex);
-  for (size_t k = 0; k < kSettingCount; ++k) form_.SetCheckState(k, code->checks[k]);
-  form_.SetCode(typed);
-  Randomize();
-  // The code was accepted and applied; a failed run has already shown its own message.
-  ShowAppMessage(IDS_CODE_OK);
+  if (typed) model_.EnterCode(*typed);
 }
 
 void MainWindow::OnFileSave() {
-  std::wstring path = Widen(saveName_);
+  std::wstring path = Widen(model_.SaveName());
   path.resize(32768, L'\0');
   const std::wstring filter = FileFilter();
   OPENFILENAMEW dialog{};
@@ -294,15 +231,7 @@ void MainWindow::OnFileSave() {
   dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER;
   if (!::GetSaveFileNameW(&dialog)) return;
   path.resize(std::wcslen(path.c_str()));
-  SaveTo(Narrow(path));
-}
-
-bool MainWindow::SaveTo(const std::string& path) {
-  if (runFile_.empty()) {  // no image yet: the file error box says so
-    ShowFileError(*sink_, file_error::kInvalidHandle);
-    return false;
-  }
-  return SaveFile(path, runFile_, *sink_);
+  model_.Save(Narrow(path));
 }
 
 }  // namespace quelm::win

@@ -1,60 +1,60 @@
 #pragma once
 // The main window: menu 128 with its accelerators, the status bar, the options form inside, and the
-// commands File > Open, Save, Enter Code, Exit and Help > About.
+// commands File > Open, Save, Enter Code, Exit and Help > About. The commands' flows are the form
+// model's; this window owns the dialogs, the files, the registry and the message boxes they use.
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "form/form_model.h"
 #include "win/form_view.h"
 #include "win/message_box_sink.h"
 #include "win/registry_settings.h"
+#include "win/win_form_files.h"
 
 namespace quelm::win {
 
-class MainWindow {
+class MainWindow final : public form::FormListener {
  public:
+  MainWindow();
   bool Create(int showCommand);
-  // Messages go to message boxes unless another sink is installed (tests record them).
-  void SetMessageSink(MessageSink& sink) { sink_ = &sink; }
   HWND hwnd() const { return hwnd_; }
+  form::FormModel& Model() { return model_; }
   FormView& Form() { return form_; }
   HACCEL Accelerators() const { return accelerators_; }
-
-  // The commands, also for tests that drive the window without dialogs.
-  void OpenRomFile(const std::string& path);
-  void Randomize();
-  void ApplyCodeAndRandomize(const std::string& typed);
-  bool SaveTo(const std::string& path);
-  bool RomLoaded() const { return romLoaded_; }
-  const std::string& SaveName() const { return saveName_; }
+  // Messages go to message boxes unless another sink is installed (tests record them).
+  void SetMessageSink(MessageSink& sink) { sink_.other = &sink; }
+  // The status pane's text.
   std::string StatusText() const;
 
+  void FormChanged(unsigned parts) override;
+
  private:
+  // Message boxes, or the sink a test installed.
+  struct RoutedSink final : MessageSink {
+    void Show(MessageKind kind, const std::string& caption, const std::string& text) override {
+      (other ? *other : static_cast<MessageSink&>(boxes)).Show(kind, caption, text);
+    }
+    MessageBoxSink boxes;
+    MessageSink* other = nullptr;
+  };
+
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id);
   void OnFileOpen();
   void OnFileSave();
   void OnEnterCode();
-  void SetRomLoaded(bool loaded, const std::wstring& documentName = {});
-  void SetStatusText(UINT id);
-  void ShowAppMessage(UINT textId);
   void FitToForm();
 
   HWND hwnd_ = nullptr;
   HWND statusBar_ = nullptr;
   HACCEL accelerators_ = nullptr;
-  FormView form_;
-  MessageBoxSink boxSink_;
-  MessageSink* sink_ = &boxSink_;
+  WinFormFiles files_;
+  RoutedSink sink_;
   RegistrySettings settings_;
-  std::string romPath_;
-  bool romLoaded_ = false;
-  std::string saveName_;
-  std::vector<uint8_t>
-      runFile_;  // the last run's output file; empty before a run or after a failed one
+  form::FormModel model_;
+  FormView form_;
 };
 
 }  // namespace quelm::win

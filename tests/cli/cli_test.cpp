@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -183,14 +184,22 @@ TEST_F(CliTest, OptionDigitsAndFlagsSetTheStates) {
   }
 }
 
-TEST_F(CliTest, BadSeedWarnsAndUsesTheClock) {
+// Only leaving --seed out lets the clock give the seed (a seed that is given but not acceptable
+// is a usage error: see hostile_cases_test.cpp).
+TEST_F(CliTest, WithoutSeedTheClockGivesTheSeed) {
   const std::string rom = WriteRom("clean.smc");
-  CliResult r = Run({"randomize", rom, "--seed", "1a2b ", "-o", "x.smc"});
-  EXPECT_NE(r.err.find("BAD"), std::string::npos) << r.err;
+  const uint32_t from = static_cast<uint32_t>(std::time(nullptr));
+  CliResult r = Run({"randomize", rom, "-o", "x.smc"});
+  const uint32_t to = static_cast<uint32_t>(std::time(nullptr));
+  EXPECT_EQ(r.err, "");
   std::vector<std::string> lines = Lines(r.out);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_TRUE(ParseCode(lines[0]).has_value());
+  ASSERT_EQ(lines.size(), 3u) << r.err;
   EXPECT_EQ(r.exitCode, ExitFor(lines[2]));
+  const std::optional<ParsedCode> code = ParseCode(lines[0]);
+  ASSERT_TRUE(code.has_value()) << lines[0];
+  const uint32_t seed = static_cast<uint32_t>(std::stoul(code->seedText, nullptr, 16));
+  EXPECT_GE(seed, from);
+  EXPECT_LE(seed, to);
 }
 
 TEST_F(CliTest, UsageErrors) {
@@ -203,6 +212,8 @@ TEST_F(CliTest, UsageErrors) {
       {"randomize", rom, "--options", "11001111111111111111"},
       {"randomize", rom, "--options", "110011111111111111113"},
       {"randomize", rom, "--reverse", "sometimes"},
+      {"randomize", rom, "--seed", "1a2b "},  // a seed the run cannot honour
+      {"randomize", rom, "--candles=maybe"},  // a flag value that is neither true nor false
       {"frobnicate"},
   };
   for (const auto& args : cases) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/bytes.h"
+
 namespace quelm::cli_test {
 
 namespace fs = std::filesystem;
@@ -37,8 +39,7 @@ inline std::string ReadText(const fs::path& p) {
 }
 
 inline std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  return test::ReadFileBytes(p);
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

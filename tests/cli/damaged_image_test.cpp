@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../support/bytes.h"
 #include "../support/costly_images.h"
 #include "hostile_fixture.h"
 #include "platform/clock.h"
@@ -32,20 +33,10 @@ constexpr uint32_t kLinkRecords = 0x104000;         // SNES 0xA0C000, 16 bytes p
 constexpr uint32_t kCodeTextEnd = 0x107FB0;
 static_assert(OffsetToLoRom(kLinkRecords) == 0xA0C000);
 
-uint16_t Get16(const std::vector<uint8_t>& image, uint32_t at) {
-  return static_cast<uint16_t>(image.at(at) | image.at(at + 1) << 8);
-}
-uint32_t Get24(const std::vector<uint8_t>& image, uint32_t at) {
-  return Get16(image, at) | static_cast<uint32_t>(image.at(at + 2)) << 16;
-}
-void Put16(std::vector<uint8_t>& image, uint32_t at, uint16_t v) {
-  image.at(at) = static_cast<uint8_t>(v);
-  image.at(at + 1) = static_cast<uint8_t>(v >> 8);
-}
-void Put24(std::vector<uint8_t>& image, uint32_t at, uint32_t v) {
-  Put16(image, at, static_cast<uint16_t>(v));
-  image.at(at + 2) = static_cast<uint8_t>(v >> 16);
-}
+using test::Get16;
+using test::Get24;
+using test::Put16;
+using test::Put24;
 
 // One entry of a load list: where its 3-byte source field lies and the block it names.
 struct LoadListEntry {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/bytes.h"
 #include "platform/file_error.h"
 
 namespace quelm {
@@ -51,10 +52,7 @@ class TempDir {
   fs::path path_;
 };
 
-std::vector<uint8_t> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::ReadFileBytes;
 
 TEST(ReadRomFile, ReadsTheWholeFile) {
   TempDir dir;
@@ -97,7 +95,7 @@ TEST(SaveFile, ReplacesTheTargetWholeAndAtomically) {
   dir.File("out.smc", std::vector<uint8_t>(3 * 1024 * 1024, 0x77));  // a larger old file
   RecordingSink sink;
   ASSERT_TRUE(SaveFile(target.string(), file, sink));
-  EXPECT_EQ(ReadFile(target), file);  // replaced whole: not just overwritten from position 0
+  EXPECT_EQ(ReadFileBytes(target), file);  // replaced whole: not just overwritten from position 0
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path(""))) ++entries;
   EXPECT_EQ(entries, 1u);  // no temporary file left beside it

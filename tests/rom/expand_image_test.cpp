@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "../support/bytes.h"
 #include "rom/code_patch_table.h"
 #include "rom/decompress.h"
 #include "rom/quelm_core.h"
@@ -34,12 +35,8 @@ Expanded ExpandSample(QuelmCore& core, uint32_t seed, bool copierHeader) {
   return e;
 }
 
-uint32_t Get24(const std::vector<uint8_t>& image, uint32_t at) {
-  return image[at] | (image[at + 1] << 8) | (image[at + 2] << 16);
-}
-uint16_t Get16(const std::vector<uint8_t>& image, uint32_t at) {
-  return static_cast<uint16_t>(image[at] | (image[at + 1] << 8));
-}
+using test::Get16;
+using test::Get24;
 
 std::vector<uint8_t> Decode(const std::vector<uint8_t>& image, uint32_t source) {
   std::vector<uint8_t> out(0x20000);

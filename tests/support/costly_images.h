@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bytes.h"
 #include "rom/lorom.h"
 #include "rom/quelm_core.h"
 #include "sample_rom/sample_rom.h"
@@ -33,11 +34,7 @@ inline uint32_t LongestZeroRun(const std::vector<uint8_t>& image, uint32_t& leng
   return best;
 }
 
-inline void Put24(std::vector<uint8_t>& image, uint32_t at, uint32_t value) {
-  image.at(at) = static_cast<uint8_t>(value);
-  image.at(at + 1) = static_cast<uint8_t>(value >> 8);
-  image.at(at + 2) = static_cast<uint8_t>(value >> 16);
-}
+using test::Put24;
 
 // Every per-stage load list of `image` becomes one list of `count` entries (kind 0, destination
 // 0x1000) whose sources are `sources(i)`.

@@ -99,15 +99,29 @@ class WinFormTest : public ::testing::Test {
   HWND Item(int id) { return ::GetDlgItem(window_.Form().hwnd(), id); }
   std::string Text(int id) { return WindowText(Item(id)); }
   void Click(int id) { ::SendMessageW(Item(id), BM_CLICK, 0, 0); }
+  // Sets the form as the user would: typing the seed, choosing from the combo, moving the track
+  // bar, clicking the boxes.
   void SetFormToGoldenCode() {
     ASSERT_EQ(kGolden.code.substr(0, 29), "0.0.2.9-1a2b3c4d-Hard-Static-") << "golden table row";
-    FormView& form = window_.Form();
-    form.SetSeedText("1a2b3c4d");
-    form.SetDifficulty(2);
-    form.SetRandomMode(1);
+    ::SetWindowTextW(Item(IDC_SEED), L"1a2b3c4d");
+    ::SendMessageW(Item(IDC_COMMON_RANDTYPE), CB_SETCURSEL, 1, 0);
+    ::SendMessageW(window_.Form().hwnd(), WM_COMMAND,
+                   MAKEWPARAM(IDC_COMMON_RANDTYPE, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(Item(IDC_COMMON_RANDTYPE)));
+    ::SendMessageW(Item(IDC_COMMON_DIFFICULTY), TBM_SETPOS, TRUE, 2);
+    ::SendMessageW(window_.Form().hwnd(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+                   reinterpret_cast<LPARAM>(Item(IDC_COMMON_DIFFICULTY)));
     const std::string digits = kGolden.code.substr(kGolden.code.size() - 21);
-    for (size_t k = 0; k < kSettingCount; ++k) form.SetCheckState(k, digits[k] - '0');
+    for (size_t k = 0; k < kSettingCount; ++k) {
+      const int id = kSettingsTable[k].controlId;
+      if (!::IsWindowEnabled(Item(id))) {
+        window_.Model().SetCheckState(k, digits[k] - '0');  // no pass behind it: the code sets it
+        continue;
+      }
+      for (int clicks = 0; clicks < 3 && Check(id) != digits[k] - '0'; ++clicks) Click(id);
+    }
   }
+  int Check(int id) { return static_cast<int>(::SendMessageW(Item(id), BM_GETCHECK, 0, 0)); }
 
   MainWindow window_;
   RecordingSink sink_;
@@ -118,16 +132,16 @@ TEST_F(WinFormTest, FirstStartShowsTheDefaultForm) {
   CreateWindowUnderTest();
   const FormView& form = window_.Form();
   for (size_t k = 0; k < kSettingCount; ++k) {
-    EXPECT_EQ(form.CheckState(k), kSettingsTable[k].defaultState) << kSettingsTable[k].name;
+    EXPECT_EQ(Check(kSettingsTable[k].controlId), kSettingsTable[k].defaultState)
+        << kSettingsTable[k].name;
   }
-  EXPECT_EQ(form.RandomMode(), 0);
   EXPECT_EQ(Text(IDC_COMMON_RANDTYPE), "Dynamic");
-  EXPECT_EQ(form.Difficulty(), 1);
+  EXPECT_EQ(::SendMessageW(Item(IDC_COMMON_DIFFICULTY), TBM_GETPOS, 0, 0), 1);
   EXPECT_EQ(Text(IDC_DIFFICULTY_LABEL), "Medium");
   EXPECT_EQ(Text(IDC_SEED_INDICATION), "OK");
   EXPECT_EQ(Text(IDC_VERSION), "Version: 0.0.2.9");
   EXPECT_EQ(Text(IDC_CHECKSUM), "Checksum: CRC32:");
-  EXPECT_FALSE(form.RandomizeEnabled());
+  EXPECT_FALSE(::IsWindowEnabled(Item(IDC_RANDOMIZE)));
   EXPECT_FALSE(::IsWindowEnabled(Item(IDC_ENEMY_DAMAGE)));
   EXPECT_TRUE(::IsWindowEnabled(Item(IDC_BOSS_SPEED)));
   EXPECT_EQ(window_.StatusText(), "Ready");
@@ -139,9 +153,10 @@ TEST_F(WinFormTest, FirstStartShowsTheDefaultForm) {
 
 TEST_F(WinFormTest, SeedFieldShowsItsIndication) {
   CreateWindowUnderTest();
-  window_.Form().SetSeedText("xyz");
+  ::SetWindowTextW(Item(IDC_SEED), L"xyz");  // as typed: the edit box tells the form
+  EXPECT_EQ(window_.Model().SeedText(), "xyz");
   EXPECT_EQ(Text(IDC_SEED_INDICATION), "BAD");
-  window_.Form().SetSeedText("1a2b3c4d");
+  ::SetWindowTextW(Item(IDC_SEED), L"1a2b3c4d");
   EXPECT_EQ(Text(IDC_SEED_INDICATION), "OK");
 }
 
@@ -150,10 +165,10 @@ TEST_F(WinFormTest, RandomizeGivesTheNativeBuildsCodeAndFile) {
   sample::SampleRomOptions options;
   options.seed = kSampleSeed;
   const std::string rom = WriteRom(options, "clean.smc");
-  window_.OpenRomFile(rom);
+  window_.Model().OpenFile(rom);
   ASSERT_TRUE(sink_.shown.empty()) << sink_.shown.front().text;
-  EXPECT_TRUE(window_.RomLoaded());
-  EXPECT_TRUE(window_.Form().RandomizeEnabled());
+  EXPECT_TRUE(window_.Model().RomLoaded());
+  EXPECT_TRUE(::IsWindowEnabled(Item(IDC_RANDOMIZE)));
   EXPECT_EQ(WindowText(window_.hwnd()), "clean.smc - QuelmRandomizer");
 
   SetFormToGoldenCode();
@@ -161,15 +176,15 @@ TEST_F(WinFormTest, RandomizeGivesTheNativeBuildsCodeAndFile) {
   EXPECT_TRUE(sink_.shown.empty());
   EXPECT_EQ(Text(IDC_CODE), kGolden.code);
   EXPECT_EQ(window_.StatusText(), "Ready");
-  EXPECT_EQ(window_.SaveName(), kGolden.code + ".smc");
+  EXPECT_EQ(window_.Model().SaveName(), kGolden.code + ".smc");
   EXPECT_EQ(Text(IDC_CHECKSUM).rfind("Checksum: ", 0), 0u);
 
   // Saved twice to the same name in the folder with non-ASCII characters: the second save
   // replaces the first file.
   const std::u8string target8 = (dir_ / fs::path(u8"randomisé.smc")).u8string();
   const std::string targetUtf8(target8.begin(), target8.end());
-  ASSERT_TRUE(window_.SaveTo(targetUtf8));
-  ASSERT_TRUE(window_.SaveTo(targetUtf8));
+  ASSERT_TRUE(window_.Model().Save(targetUtf8));
+  ASSERT_TRUE(window_.Model().Save(targetUtf8));
   std::vector<uint8_t> saved;
   ASSERT_TRUE(ReadWholeFile(targetUtf8, saved).ok);
   EXPECT_EQ(Hex(Crc32Update(0, saved)), kGolden.fileCrc32);
@@ -182,15 +197,15 @@ TEST_F(WinFormTest, RefusedFileLeavesRandomizeDisabled) {
   CreateWindowUnderTest();
   sample::SampleRomOptions options;
   options.title = "NOT THIS GAME";
-  window_.OpenRomFile(WriteRom(options, "other.smc"));
+  window_.Model().OpenFile(WriteRom(options, "other.smc"));
   ASSERT_EQ(sink_.shown.size(), 1u);
   EXPECT_EQ(sink_.shown[0].caption, "QuelmRandomizer");
   EXPECT_EQ(sink_.shown[0].text, "Wrong ROM. Please open Quelm (US/JP) ROM.");
-  EXPECT_FALSE(window_.RomLoaded());
-  EXPECT_FALSE(window_.Form().RandomizeEnabled());
+  EXPECT_FALSE(window_.Model().RomLoaded());
+  EXPECT_FALSE(::IsWindowEnabled(Item(IDC_RANDOMIZE)));
 
   sink_.shown.clear();
-  window_.OpenRomFile(WriteRom(options, "missing/none.smc"));
+  window_.Model().OpenFile(WriteRom(options, "missing/none.smc"));
   ASSERT_EQ(sink_.shown.size(), 1u);
   EXPECT_EQ(sink_.shown[0].caption, "Error");
   EXPECT_EQ(sink_.shown[0].text, "Invalid path.");
@@ -200,23 +215,23 @@ TEST_F(WinFormTest, EnterCodeAppliesAnAcceptedCodeAndRefusesAnother) {
   CreateWindowUnderTest();
   sample::SampleRomOptions options;
   options.seed = kSampleSeed;
-  window_.OpenRomFile(WriteRom(options, "clean.smc"));
+  window_.Model().OpenFile(WriteRom(options, "clean.smc"));
 
   // A code with a space in front is refused and changes nothing.
-  window_.ApplyCodeAndRandomize(std::string(" ") + kGolden.code);
+  window_.Model().EnterCode(std::string(" ") + kGolden.code);
   ASSERT_EQ(sink_.shown.size(), 1u);
   EXPECT_EQ(sink_.shown[0].text, "Code FAILED.  Make sure version number matches first string");
-  EXPECT_EQ(window_.Form().SeedText(), "");
-  EXPECT_EQ(window_.Form().Difficulty(), 1);
+  EXPECT_EQ(Text(IDC_SEED), "");
+  EXPECT_EQ(Text(IDC_DIFFICULTY_LABEL), "Medium");
   EXPECT_EQ(Text(IDC_CODE), "");
 
   sink_.shown.clear();
-  window_.ApplyCodeAndRandomize(kGolden.code);
+  window_.Model().EnterCode(kGolden.code);
   ASSERT_EQ(sink_.shown.size(), 1u);
   EXPECT_EQ(sink_.shown[0].caption, "QuelmRandomizer");
   EXPECT_EQ(sink_.shown[0].text, "Code OK");
-  EXPECT_EQ(window_.Form().SeedText(), "1a2b3c4d");
-  EXPECT_EQ(window_.Form().Difficulty(), 2);
+  EXPECT_EQ(Text(IDC_SEED), "1a2b3c4d");
+  EXPECT_EQ(::SendMessageW(Item(IDC_COMMON_DIFFICULTY), TBM_GETPOS, 0, 0), 2);
   EXPECT_EQ(Text(IDC_DIFFICULTY_LABEL), "Hard");
   EXPECT_EQ(Text(IDC_COMMON_RANDTYPE), "Static");
   EXPECT_EQ(::SendMessageW(Item(IDC_LEVEL_REVERSE), BM_GETCHECK, 0, 0), BST_INDETERMINATE);
@@ -225,31 +240,32 @@ TEST_F(WinFormTest, EnterCodeAppliesAnAcceptedCodeAndRefusesAnother) {
 
 TEST_F(WinFormTest, SettingsGoToTheRegistryAtCloseAndComeBackAtStart) {
   CreateWindowUnderTest();
-  FormView& form = window_.Form();
-  form.SetCheckState(kLevelReverse, 2);
-  form.SetCheckState(kArvekHealth, 0);
-  form.SetDifficulty(3);
-  form.SetRandomMode(1);
+  Click(IDC_LEVEL_REVERSE);  // checked -> third state
+  Click(IDC_ARVEK_HEALTH);   // checked -> unchecked
+  window_.Model().SetDifficulty(3);
+  window_.Model().SetRandomMode(1);
+  EXPECT_EQ(Check(IDC_LEVEL_REVERSE), BST_INDETERMINATE);
   ::SendMessageW(window_.hwnd(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(::IsWindow(window_.hwnd()));
 
   RegistrySettings settings;
-  EXPECT_EQ(settings.ReadInt("IDC_LEVEL_REVERSE", -1), 2);
+  EXPECT_EQ(settings.ReadInt("IDC_LEVEL_REVERSE", -1), 2);  // the registry holds DWORD values
   EXPECT_EQ(settings.ReadInt("IDC_ARVEK_HEALTH", -1), 0);
   EXPECT_EQ(settings.ReadInt("IDC_COMMON_DIFFICULTY", -1), 3);
   EXPECT_EQ(settings.ReadInt("IDC_COMMON_RANDTYPE", -1), 1);
   EXPECT_EQ(settings.ReadInt("IDC_ARVEK_SPEED", -1), 0);
 
   // A stored difficulty beyond the track bar's range is clamped by it.
-  ASSERT_TRUE(settings.WriteInt("IDC_COMMON_DIFFICULTY", 7));
+  settings.WriteInt("IDC_COMMON_DIFFICULTY", 7);
   MainWindow again;
   ASSERT_TRUE(again.Create(SW_SHOW));
-  EXPECT_EQ(again.Form().CheckState(kLevelReverse), 2);
-  EXPECT_EQ(again.Form().CheckState(kArvekHealth), 0);
-  EXPECT_EQ(again.Form().RandomMode(), 1);
-  EXPECT_EQ(again.Form().Difficulty(), 3);
+  HWND form = again.Form().hwnd();
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(form, IDC_LEVEL_REVERSE), BM_GETCHECK, 0, 0), 2);
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(form, IDC_ARVEK_HEALTH), BM_GETCHECK, 0, 0), 0);
+  EXPECT_EQ(WindowText(::GetDlgItem(form, IDC_COMMON_RANDTYPE)), "Static");
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(form, IDC_COMMON_DIFFICULTY), TBM_GETPOS, 0, 0), 3);
   EXPECT_EQ(WindowText(::GetDlgItem(again.Form().hwnd(), IDC_DIFFICULTY_LABEL)), "Furious");
-  EXPECT_FALSE(again.Form().RandomizeEnabled());
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(form, IDC_RANDOMIZE)));
   ::DestroyWindow(again.hwnd());
 }
 

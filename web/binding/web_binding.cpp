@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app_strings.h"
+#include "form/form_controls.h"
+#include "form/form_texts.h"
 #include "platform/message_sink.h"
 #include "platform/product_version.h"
 #include "randomizer/code.h"
@@ -54,13 +55,6 @@ val StringArray(const List& list) {
   return array;
 }
 
-std::string ToolTipOf(int controlId) {
-  for (const app::text::ToolTipText& tip : app::text::kToolTips) {
-    if (tip.controlId == controlId) return std::string(tip.text);
-  }
-  return {};
-}
-
 const char* VerdictName(RomVerdict verdict) {
   switch (verdict) {
     case RomVerdict::kTooLarge:
@@ -79,18 +73,6 @@ const char* VerdictName(RomVerdict verdict) {
       return "accepted";
   }
   return "wrongRom";
-}
-
-// The report's sections as the command line's JSON gives them: [{title, lines}].
-val SectionsToJs(const SpoilerReport& report) {
-  val sections = val::array();
-  for (const SpoilerSection& section : report.Sections()) {
-    val js = val::object();
-    js.set("title", section.title);
-    js.set("lines", StringArray(section.lines));
-    sections.call<void>("push", js);
-  }
-  return sections;
 }
 
 RunOptions OptionsFromJs(const val& js) {
@@ -126,7 +108,7 @@ val Tables() {
     js.set("name", std::string(entry.name));
     js.set("controlId", entry.controlId);
     js.set("defaultState", entry.defaultState);
-    js.set("toolTip", ToolTipOf(entry.controlId));
+    js.set("toolTip", std::string(form::ToolTipOf(entry.controlId)));
     js.set("tristate", k == kLevelReverse);  // the one box with a third state
     settings.call<void>("push", js);
   }
@@ -137,25 +119,25 @@ val Tables() {
   tables.set("randTypeSetting", std::string(kRandTypeSetting));
   tables.set("difficultySetting", std::string(kDifficultySetting));
   const std::optional<std::string> version = GetProductVersion();
-  tables.set("versionText", version ? std::string(app::text::kVersionPrefix) + *version
-                                    : std::string(app::text::kVersionUnknown));
+  tables.set("versionText", version ? std::string(form::kVersionPrefix) + *version
+                                    : std::string(form::kVersionUnknown));
 
-  namespace text = app::text;
   val texts = val::object();
-  texts.set("appTitle", std::string(text::kAppTitle));
-  texts.set("codeFailed", std::string(text::kCodeFailed));
-  texts.set("codeOk", std::string(text::kCodeOk));
-  texts.set("statusReady", std::string(text::kStatusReady));
-  texts.set("statusBusy", std::string(text::kStatusBusy));
-  texts.set("statusError", std::string(text::kStatusError));
-  texts.set("checksumLineEmpty", std::string(text::kChecksumLineEmpty));
-  texts.set("saveDefaultSuffix", std::string(text::kSaveDefaultSuffix));
+  texts.set("appTitle", std::string(form::kAppTitle));
+  texts.set("codeFailed", std::string(form::kCodeFailedMessage));
+  texts.set("codeOk", std::string(form::kCodeOkMessage));
+  texts.set("statusReady", std::string(RunStatusText(RunStatus::kReady)));
+  texts.set("statusBusy", std::string(RunStatusText(RunStatus::kBusy)));
+  texts.set("statusError", std::string(RunStatusText(RunStatus::kError)));
+  texts.set("checksumLineEmpty", std::string(form::kChecksumLineEmpty));
   tables.set("texts", texts);
 
   // Tool tips of the controls that are not option boxes, by control id.
   val toolTips = val::object();
-  for (const text::ToolTipText& tip : text::kToolTips) {
-    toolTips.set(std::to_string(tip.controlId), std::string(tip.text));
+  for (const form::FormControl& control : form::kFormControls) {
+    if (!control.toolTip.empty()) {
+      toolTips.set(std::to_string(control.controlId), std::string(control.toolTip));
+    }
   }
   tables.set("toolTips", toolTips);
   return tables;
@@ -222,7 +204,6 @@ class WebSource {
     js.set("crc32", result.crc32);
     js.set("saveName", result.saveName);
     js.set("spoilerText", result.spoiler.ToText());
-    js.set("spoilerSections", SectionsToJs(result.spoiler));
     js.set("file", result.produced
                        ? val(emscripten::typed_memory_view(lastFile_.size(), lastFile_.data()))
                        : val::null());

@@ -141,7 +141,7 @@ class Page {
     // A click in the code box selects it and copies it, as on the desktop.
     $('result-code').addEventListener('click', () => this.copyCode());
     $('copy-code').addEventListener('click', () => this.copyCode());
-    for (const id of ['download-rom', 'download-spoiler', 'download-spoiler-json']) {
+    for (const id of ['download-rom', 'download-spoiler']) {
       $(id).addEventListener('click', (event) => {
         if ($(id).getAttribute('aria-disabled') === 'true') event.preventDefault();
       });
@@ -287,7 +287,7 @@ class Page {
     this.result = null;
     for (const url of this.urls) URL.revokeObjectURL(url);
     this.urls = [];
-    for (const id of ['download-rom', 'download-spoiler', 'download-spoiler-json']) {
+    for (const id of ['download-rom', 'download-spoiler']) {
       const link = $(id);
       link.removeAttribute('href');
       link.removeAttribute('download');
@@ -323,9 +323,6 @@ class Page {
         this.offer('download-rom', result.file, result.saveName);
         this.offer('download-spoiler', new Blob([result.spoilerText], { type: 'text/plain' }),
                    `${result.code}-spoiler.txt`);
-        this.offer('download-spoiler-json',
-                   new Blob([JSON.stringify(result.spoilerSections, null, 2)], { type: 'application/json' }),
-                   `${result.code}-spoiler.json`);
       }
       // A failed run leaves "Busy": its message has told what went wrong.
       this.showStatus(result.status);

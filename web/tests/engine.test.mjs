@@ -44,7 +44,6 @@ for (const rom of roms) {
         assert.equal(web.status, native.status, label);
         assert.equal(web.saveName, `${native.json.code}.smc`, label);
         assert.equal(web.spoilerText, native.spoilerText, label);
-        assert.deepEqual(JSON.parse(JSON.stringify(web.spoilerSections)), native.json.spoiler, label);
         assert.ok(Buffer.from(web.file).equals(native.file), `${label}: file bytes differ`);
         assert.deepEqual(web.messages, [], label);
       }
@@ -53,6 +52,36 @@ for (const rom of roms) {
     }
   });
 }
+
+// The golden table (tests/golden/golden_table.csv): codes on stand-in images with the CRC-32 of
+// the whole output file and the status, as every build of the engine must give them.
+function crc32(bytes) {
+  let c = ~0;
+  for (const byte of bytes) {
+    c ^= byte;
+    for (let k = 0; k < 8; ++k) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+  }
+  return (~c >>> 0).toString(16).padStart(8, '0');
+}
+
+test('the golden table', () => {
+  const table = path.resolve(path.dirname(new URL(import.meta.url).pathname),
+                             '../../tests/golden/golden_table.csv');
+  const rows = fs.readFileSync(table, 'utf8').trim().split('\n').slice(1);
+  assert.ok(rows.length > 0);
+  for (const row of rows) {
+    const [seed, headered, code, fileCrc32, status] = row.trim().split(',');
+    const source = prepare(bytesOf(standIn(Number(seed), { headered: headered === 'yes' })));
+    try {
+      const result = source.run(engine.parseCode(code));
+      assert.equal(result.code, code, row);
+      assert.equal(crc32(result.file), fileCrc32, row);
+      assert.equal(result.status, status, row);
+    } finally {
+      source.delete();
+    }
+  }
+});
 
 test('a code reproduces its run, as the command line does with --code', () => {
   const file = standIn(7);

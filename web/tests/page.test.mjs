@@ -131,8 +131,6 @@ describe('the page in Chromium', () => {
       const native = assertNativeEqual(rom, shown, await download(page), label);
       const spoiler = await download(page, '#download-spoiler');
       assert.equal(spoiler.bytes.toString('utf8'), native.spoilerText, label);
-      const spoilerJson = await download(page, '#download-spoiler-json');
-      assert.deepEqual(JSON.parse(spoilerJson.bytes.toString('utf8')), native.json.spoiler, label);
     }
     assert.deepEqual(page.errors, []);
     await page.close();
