@@ -6,10 +6,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "cli/batch_command.h"
 #include "cli/cli_texts.h"
 #include "cli/documentation_flags.h"
 #include "cli/info_command.h"
 #include "cli/patch_command.h"
+#include "cli/progress_line.h"
 #include "cli/randomize_command.h"
 #include "cli/system_text.h"
 #include "cli/verify_command.h"
@@ -60,6 +62,8 @@ int RunProgram(int argc, char** argv) {
   InfoArgs infoArgs;
   CLI::App* randomize = AddRandomizeCommand(app, randomizeArgs);
   CLI::App* info = AddInfoCommand(app, infoArgs);
+  BatchArgs batchArgs;
+  CLI::App* batch = AddBatchCommand(app, batchArgs);
   ApplyPatchArgs applyPatchArgs;
   CLI::App* applyPatch = AddApplyPatchCommand(app, applyPatchArgs);
   VerifyArgs verifyArgs;
@@ -86,6 +90,7 @@ int RunProgram(int argc, char** argv) {
 
   if (randomize->parsed()) return RunRandomizeCommand(randomizeArgs, std::cout, std::cerr);
   if (info->parsed()) return RunInfoCommand(infoArgs, std::cout, std::cerr);
+  if (batch->parsed()) return RunBatchCommand(batchArgs, std::cout, std::cerr, StderrIsTerminal());
   if (applyPatch->parsed()) return RunApplyPatchCommand(applyPatchArgs, std::cout, std::cerr);
   if (verify->parsed()) return RunVerifyCommand(verifyArgs, std::cout, std::cerr);
   return kExitUsage;

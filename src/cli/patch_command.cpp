@@ -26,13 +26,17 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::vector<uint8_t> RunPatch(std::span<const uint8_t> sourceImage,
+                              std::span<const uint8_t> targetImage, const std::string& code) {
+  const std::string metadata =
+      code + "\n" + std::string(kAppTitle) + " " + GetProductVersion().value_or("???") + "\n";
+  return EncodeBps(sourceImage, targetImage, metadata);
+}
+
 bool WriteRunPatch(const std::string& path, std::span<const uint8_t> sourceImage,
                    std::span<const uint8_t> targetImage, const std::string& code,
                    MessageSink& sink) {
-  const std::string metadata =
-      code + "\n" + std::string(kAppTitle) + " " + GetProductVersion().value_or("???") + "\n";
-  const std::vector<uint8_t> patch = EncodeBps(sourceImage, targetImage, metadata);
-  return SaveFile(path, patch, sink);
+  return SaveFile(path, RunPatch(sourceImage, targetImage, code), sink);
 }
 
 CLI::App* AddApplyPatchCommand(CLI::App& app, ApplyPatchArgs& args) {

@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/message_sink.h"
 
@@ -12,9 +13,13 @@ class App;
 
 namespace quelm::cli {
 
-// Writes the BPS patch of a run: source = the clean image without copier header, target = the
-// randomized image without copier header; the metadata names the code and this program.
-// Returns false after showing the file error.
+// The BPS patch of a run, as every command that exports one makes it: source = the clean image
+// without copier header, target = the randomized image without copier header; the metadata names
+// the code and this program.
+std::vector<uint8_t> RunPatch(std::span<const uint8_t> sourceImage,
+                              std::span<const uint8_t> targetImage, const std::string& code);
+
+// Writes RunPatch to `path`. Returns false after showing the file error.
 bool WriteRunPatch(const std::string& path, std::span<const uint8_t> sourceImage,
                    std::span<const uint8_t> targetImage, const std::string& code,
                    MessageSink& sink);

@@ -1,9 +1,13 @@
 #include "cli/randomize_arguments.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/cli_texts.h"
 #include "randomizer/code.h"
@@ -30,7 +34,33 @@ bool AcceptableSeed(const std::string& text, bool inCode, std::ostream& err) {
   return false;
 }
 
+// A names table as the validators take it, in the table's order.
+template <size_t N>
+std::vector<std::string> NameList(const std::array<std::string_view, N>& names) {
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
 }  // namespace
+
+void AddFormOptions(CLI::App& command, RandomizeArgs& args) {
+  command
+      .add_option("--difficulty", args.difficulty,
+                  "Difficulty applied when randomizing (default " +
+                      std::string(kDifficultyNames[kDefaultDifficultyIndex]) + ")")
+      ->check(CLI::IsMember(NameList(kDifficultyNames)))
+      ->type_name("NAME");
+  command
+      .add_option("--mode", args.mode,
+                  "Dynamic: allow in game RNG.  Static: only pre game RNG (default " +
+                      std::string(kRandomModeNames[kDefaultRandomModeIndex]) + ")")
+      ->check(CLI::IsMember(NameList(kRandomModeNames)))
+      ->type_name("NAME");
+  command
+      .add_option("--options", args.optionDigits,
+                  "All 21 option states at once, as in the last field of a code "
+                  "(default 110011111111111111111); the option flags below override single states")
+      ->type_name("DIGITS");
+}
 
 bool OptionsFromArguments(const RandomizeArgs& args, RunOptions& options, std::ostream& err) {
   options = DefaultRunOptions();

@@ -27,12 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A names table as the validators take it, in the table's order.
-template <size_t N>
-std::vector<std::string> NameList(const std::array<std::string_view, N>& names) {
-  return std::vector<std::string>(names.begin(), names.end());
-}
-
 bool SameFile(const std::string& utf8A, const std::string& utf8B) {
   const fs::path a = PathFromUtf8(utf8A);
   const fs::path b = PathFromUtf8(utf8B);
@@ -58,20 +52,7 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
                   "8 digit hex value random seed (default: the clock gives the seed)")
       ->type_name("HEX")
       ->each([&args](const std::string&) { args.seedGiven = true; });
-  cmd->add_option("--difficulty", args.difficulty,
-                  "Difficulty applied when randomizing (default " +
-                      std::string(kDifficultyNames[kDefaultDifficultyIndex]) + ")")
-      ->check(CLI::IsMember(NameList(kDifficultyNames)))
-      ->type_name("NAME");
-  cmd->add_option("--mode", args.mode,
-                  "Dynamic: allow in game RNG.  Static: only pre game RNG (default " +
-                      std::string(kRandomModeNames[kDefaultRandomModeIndex]) + ")")
-      ->check(CLI::IsMember(NameList(kRandomModeNames)))
-      ->type_name("NAME");
-  cmd->add_option("--options", args.optionDigits,
-                  "All 21 option states at once, as in the last field of a code "
-                  "(default 110011111111111111111); the option flags below override single states")
-      ->type_name("DIGITS");
+  AddFormOptions(*cmd, args);
   cmd->add_option(
          "--code", args.code,
          "Reproduce the run a randomization code records (version-seed-difficulty-mode-digits); "
@@ -217,7 +198,7 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   if (!args.spoilerJsonPath.empty()) {
     if (RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err))
       return kExitUsage;
-    const std::string text = JsonText(SpoilerJson(result)) + "\n";
+    const std::string text = SpoilerJsonText(result);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
     if (!SaveFile(args.spoilerJsonPath, bytes, sink)) return kExitNoImage;

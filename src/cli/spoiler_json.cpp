@@ -3,6 +3,7 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/json_text.h"
 #include "randomizer/code.h"
 
 namespace quelm::cli {
@@ -64,6 +65,10 @@ nlohmann::json SpoilerJson(const RunResult& result) {
   }
   j["sections"] = sections;
   return j;
+}
+
+std::string SpoilerJsonText(const RunResult& result) {
+  return JsonText(SpoilerJson(result)) + "\n";
 }
 
 }  // namespace quelm::cli

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the command-line tests: where the built program is, shell quoting, files.
+#include <sys/wait.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,26 @@ inline std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+struct ProgramResult {
+  int exitCode = -1;  // -1 when the program did not end by exiting
+  std::string out, err;
+};
+
+// Runs the program with `args` in `dir`; its standard output and error are captured in files
+// there (stdout.txt, stderr.txt).
+inline ProgramResult RunProgramIn(const fs::path& dir, const std::vector<std::string>& args) {
+  std::string command = "cd " + Quote(dir.string()) + " && " + Quote(Binary());
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " >" + Quote((dir / "stdout.txt").string()) + " 2>" +
+             Quote((dir / "stderr.txt").string()) + " </dev/null";
+  const int status = std::system(command.c_str());
+  ProgramResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadText(dir / "stdout.txt");
+  r.err = ReadText(dir / "stderr.txt");
+  return r;
 }
 
 }  // namespace quelm::cli_test

@@ -1,0 +1,102 @@
+#include "cli/batch_manifest.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/rom_file.h"
+#include "randomizer/code.h"
+
+namespace quelm::cli {
+namespace {
+
+std::string Hex8(uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
+
+// A CSV field, quoted when it holds a separator, a quote or a line break.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+nlohmann::ordered_json NameOrNull(const std::string& name) {
+  return name.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(name);
+}
+
+bool Save(const std::string& folder, const char* name, const std::string& text, MessageSink& sink) {
+  const std::string path = (std::filesystem::path(folder) / name).string();
+  return SaveFile(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+      sink);
+}
+
+}  // namespace
+
+const char* BatchStateText(BatchState state) {
+  switch (state) {
+    case BatchState::kRunning:
+      return "running";
+    case BatchState::kComplete:
+      return "complete";
+    case BatchState::kInterrupted:
+      return "interrupted";
+    case BatchState::kStopped:
+      return "stopped";
+  }
+  return "running";
+}
+
+nlohmann::ordered_json BatchEntryJson(const BatchEntry& entry) {
+  return nlohmann::ordered_json{
+      {"seed", SeedText(entry.seed)},
+      {"code", entry.code},
+      {"checksumLine", entry.checksumLine},
+      {"checksum16", entry.checksum16},
+      {"crc32", entry.crc32},
+      {"status", entry.status},
+      {"file", NameOrNull(entry.file)},
+      {"spoiler", NameOrNull(entry.spoiler)},
+      {"spoilerJson", NameOrNull(entry.spoilerJson)},
+  };
+}
+
+std::string JsonLine(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string ManifestJsonText(std::span<const BatchEntry> entries, size_t total, BatchState state) {
+  nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+  for (const BatchEntry& entry : entries) runs.push_back(BatchEntryJson(entry));
+  const nlohmann::ordered_json manifest{
+      {"state", BatchStateText(state)},
+      {"total", total},
+      {"written", entries.size()},
+      {"runs", runs},
+  };
+  return manifest.dump(2) + "\n";
+}
+
+std::string ManifestCsvText(std::span<const BatchEntry> entries) {
+  std::string text = "seed,code,checksum line,crc32,status,file,spoiler,spoiler json\n";
+  for (const BatchEntry& e : entries) {
+    text += SeedText(e.seed) + ',' + CsvField(e.code) + ',' + CsvField(e.checksumLine) + ',' +
+            Hex8(e.crc32) + ',' + CsvField(e.status) + ',' + CsvField(e.file) + ',' +
+            CsvField(e.spoiler) + ',' + CsvField(e.spoilerJson) + '\n';
+  }
+  return text;
+}
+
+bool WriteManifest(const std::string& folder, std::span<const BatchEntry> entries, size_t total,
+                   BatchState state, MessageSink& sink) {
+  return Save(folder, kManifestCsvName, ManifestCsvText(entries), sink) &&
+         Save(folder, kManifestJsonName, ManifestJsonText(entries, total, state), sink);
+}
+
+}  // namespace quelm::cli
