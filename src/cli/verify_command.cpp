@@ -31,9 +31,9 @@ std::string Hex(uint32_t value, int digits) {
 }
 
 // "$A0:FFB0": the LoROM address of an image offset.
-std::string SnesAddress(uint32_t offset) {
-  const uint32_t address = OffsetToLoRom(offset);
-  return "$" + Hex(address >> 16, 2) + ":" + Hex(address & 0xFFFF, 4);
+std::string SnesAddressText(uint32_t offset) {
+  const SnesAddress address = OffsetToLoRom(offset);
+  return "$" + Hex(address.bank(), 2) + ":" + Hex(address.low16(), 4);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ int RunVerifyCommand(const VerifyArgs& args, std::ostream& out, std::ostream& er
     nlohmann::json ranges = nlohmann::json::array();
     for (const DifferingRange& r : comparison.ranges) {
       ranges.push_back(
-          {{"offset", r.offset}, {"length", r.length}, {"snesAddress", SnesAddress(r.offset)}});
+          {{"offset", r.offset}, {"length", r.length}, {"snesAddress", SnesAddressText(r.offset)}});
     }
     out << JsonText({{"code", stored->text},
                      {"identical", comparison.Identical()},
@@ -102,7 +102,8 @@ int RunVerifyCommand(const VerifyArgs& args, std::ostream& out, std::ostream& er
       const DifferingRange& r = comparison.ranges[i];
       const uint32_t last = r.offset + r.length - 1;
       out << "  offset 0x" << Hex(r.offset, 6) << "-0x" << Hex(last, 6) << "  "
-          << SnesAddress(r.offset) << "-" << SnesAddress(last) << "  " << r.length << " bytes\n";
+          << SnesAddressText(r.offset) << "-" << SnesAddressText(last) << "  " << r.length
+          << " bytes\n";
     }
     if (comparison.ranges.size() > kListedRanges)
       out << "  ... and " << comparison.ranges.size() - kListedRanges << " more ranges\n";

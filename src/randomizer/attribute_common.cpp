@@ -33,16 +33,16 @@ void FixStage23Floor(RunContext& ctx) {
   ctx.core.SetLayoutBlock(6, 2, 0, 2, 7);
 }
 
-void PutWord(QuelmCore& core, uint32_t address, uint32_t value) {
+void PutWord(QuelmCore& core, SnesAddress address, uint32_t value) {
   core.Write16(LoRomToOffset(address), static_cast<uint16_t>(value));
 }
 
-void PutRecordedWord(RunContext& ctx, const char* kind, const char* attribute, uint32_t address,
+void PutRecordedWord(RunContext& ctx, const char* kind, const char* attribute, SnesAddress address,
                      uint32_t value) {
   const uint16_t before = ctx.core.Read16(LoRomToOffset(address));
   PutWord(ctx.core, address, value);
   ctx.spoiler.Record(kind, {{"attribute", attribute},
-                            {"address", int64_t{address}},
+                            {"address", int64_t{address.value()}},
                             {"old", int64_t{before}},
                             {"new", int64_t{static_cast<uint16_t>(value)}}});
 }

@@ -19,10 +19,10 @@ T ByDifficulty(const std::array<T, 4>& column, const RunContext& ctx) {
 }
 
 // Writes the low 16 bits of `value` at a SNES address.
-void PutWord(QuelmCore& core, uint32_t address, uint32_t value);
+void PutWord(QuelmCore& core, SnesAddress address, uint32_t value);
 // PutWord that also records the word's old and new value in the spoiler as data:
 // {kind, attribute, address, old, new}.
-void PutRecordedWord(RunContext& ctx, const char* kind, const char* attribute, uint32_t address,
+void PutRecordedWord(RunContext& ctx, const char* kind, const char* attribute, SnesAddress address,
                      uint32_t value);
 
 // w (unsigned) times f in double precision, truncated toward zero, low 16 bits.

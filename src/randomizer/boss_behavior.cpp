@@ -9,7 +9,7 @@ namespace quelm {
 namespace {
 
 // Eleven words at odd addresses, each a pick from list A.
-constexpr uint32_t kPatternWords = 0x81C4D1;  // image offset 0xC4D1, step 2
+constexpr SnesAddress kPatternWords = 0x81C4D1_snes;  // image offset 0xC4D1, step 2
 constexpr uint32_t kPatternCount = 11;
 static_assert(LoRomToOffset(kPatternWords) + 2 * (kPatternCount - 1) == 0xC4E5);
 constexpr std::array<uint16_t, 12> kListA{0x10, 0x30, 0x50, 0x60, 0x70, 0x80,
@@ -17,25 +17,25 @@ constexpr std::array<uint16_t, 12> kListA{0x10, 0x30, 0x50, 0x60, 0x70, 0x80,
 
 // Single words, each a pick between two values (first value first).
 struct PairPick {
-  uint32_t address;
+  SnesAddress address;
   uint16_t first, second;
 };
 constexpr std::array<PairPick, 6> kPairPicks{{
-    {0x82E0BB, 0x3F, 0x1F},    // image offset 0x160BB
-    {0x82E1F9, 0x760, 0x770},  // 0x161F9
-    {0x82ED33, 0xEE0, 0xEF0},  // 0x16D33
-    {0x82ECF4, 0xE50, 0xE60},  // 0x16CF4
-    {0x82EE4D, 0x7F, 0x3F},    // 0x16E4D
-    {0x82EE8A, 0x3F, 0x1F},    // 0x16E8A
+    {0x82E0BB_snes, 0x3F, 0x1F},    // image offset 0x160BB
+    {0x82E1F9_snes, 0x760, 0x770},  // 0x161F9
+    {0x82ED33_snes, 0xEE0, 0xEF0},  // 0x16D33
+    {0x82ECF4_snes, 0xE50, 0xE60},  // 0x16CF4
+    {0x82EE4D_snes, 0x7F, 0x3F},    // 0x16E4D
+    {0x82EE8A_snes, 0x3F, 0x1F},    // 0x16E8A
 }};
-static_assert(LoRomToOffset(0x82E0BB) == 0x160BB);
+static_assert(LoRomToOffset(0x82E0BB_snes) == 0x160BB);
 
-constexpr uint32_t kFixedWord = 0x82EE8D;  // image offset 0x16E8D, always 8
+constexpr SnesAddress kFixedWord = 0x82EE8D_snes;  // image offset 0x16E8D, always 8
 constexpr uint16_t kFixedValue = 8;
 
 // Two tables filled alternately, one word of each per step, from list B.
-constexpr uint32_t kTimingTableA = 0x81C6BE;  // image offset 0xC6BE, 11 words
-constexpr uint32_t kTimingTableB = 0x81C75C;  // image offset 0xC75C, 11 words
+constexpr SnesAddress kTimingTableA = 0x81C6BE_snes;  // image offset 0xC6BE, 11 words
+constexpr SnesAddress kTimingTableB = 0x81C75C_snes;  // image offset 0xC75C, 11 words
 constexpr uint32_t kTimingCount = 11;
 static_assert(LoRomToOffset(kTimingTableB) + 2 * (kTimingCount - 1) == 0xC770);
 constexpr std::array<uint16_t, 9> kListB{0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
@@ -58,7 +58,7 @@ std::string Join(const std::vector<uint16_t>& values) {
 // Records the word at `offset` before the pass replaces it with `value`.
 void RecordBossWord(RunContext& ctx, const char* attribute, uint32_t offset, uint16_t value) {
   ctx.spoiler.Record("boss", {{"attribute", attribute},
-                              {"address", int64_t{OffsetToLoRom(offset)}},
+                              {"address", int64_t{OffsetToLoRom(offset).value()}},
                               {"old", int64_t{ctx.core.Read16(offset)}},
                               {"new", int64_t{value}}});
 }
@@ -82,9 +82,9 @@ void BossBehaviorPass(RunContext& ctx) {
     const uint16_t value = ctx.rng.Pick(std::vector<uint16_t>{pair.first, pair.second});
     RecordBossWord(ctx, "choice", LoRomToOffset(pair.address), value);
     core.Write16(LoRomToOffset(pair.address), value);
-    ctx.spoiler.Line("Choice at " + attr::Hex(pair.address, 6) + ": " + attr::Hex(value, 2) +
-                     " (of " + attr::Hex(pair.first, 2) + " and " + attr::Hex(pair.second, 2) +
-                     ")");
+    ctx.spoiler.Line("Choice at " + attr::Hex(pair.address.value(), 6) + ": " +
+                     attr::Hex(value, 2) + " (of " + attr::Hex(pair.first, 2) + " and " +
+                     attr::Hex(pair.second, 2) + ")");
   }
   core.Write16(LoRomToOffset(kFixedWord), kFixedValue);
 

@@ -7,29 +7,31 @@
 namespace quelm {
 namespace {
 
-constexpr uint32_t kStepOneLow = 0x82DB33;   // image offset 0x15B33
-constexpr uint32_t kStepOneHigh = 0x82DB9A;  // image offset 0x15B9A
+constexpr SnesAddress kStepOneLow = 0x82DB33_snes;   // image offset 0x15B33
+constexpr SnesAddress kStepOneHigh = 0x82DB9A_snes;  // image offset 0x15B9A
 static_assert(LoRomToOffset(kStepOneLow) == 0x15B33);
-constexpr std::array<uint32_t, 4> kStepTwoUp{0x81CA7A, 0x81CA7E, 0x81CA82, 0x81CA86};
-constexpr std::array<uint32_t, 4> kStepTwoDown{0x81CA6A, 0x81CA6E, 0x81CA72, 0x81CA76};
-constexpr uint32_t kStepThree = 0x82E55B;                           // 0x1655B
-constexpr uint32_t kStepFour = 0x82E834;                            // 0x16834
-constexpr uint32_t kFixedDown = 0x82F4C7;                           // 0x174C7, always 0xFFFC
-constexpr uint32_t kFixedUp = 0x82F4D2;                             // 0x174D2, always 4
-constexpr uint32_t kStepSix = 0x82F38D;                             // 0x1738D
-constexpr uint32_t kStepSeven = 0x82F398;                           // 0x17398
-constexpr std::array<uint32_t, 2> kStepEight{0x82F3DD, 0x82F445};   // 0x173DD, 0x17445
-constexpr uint32_t kStepNine = 0x85EE27;                            // 0x2EE27
-constexpr uint32_t kStepTen = 0x85E90E;                             // 0x2E90E
-constexpr std::array<uint32_t, 2> kStepEleven{0x85DFAF, 0x85DFE0};  // 0x2DFAF, 0x2DFE0
-constexpr std::array<uint32_t, 2> kStepTwelve{0x85DF34, 0x85DF65};  // 0x2DF34, 0x2DF65
-constexpr uint32_t kStepThirteenDown = 0x85E025;                    // 0x2E025
-constexpr uint32_t kStepThirteenUp = 0x85E033;                      // 0x2E033
+constexpr std::array<SnesAddress, 4> kStepTwoUp{0x81CA7A_snes, 0x81CA7E_snes, 0x81CA82_snes,
+                                                0x81CA86_snes};
+constexpr std::array<SnesAddress, 4> kStepTwoDown{0x81CA6A_snes, 0x81CA6E_snes, 0x81CA72_snes,
+                                                  0x81CA76_snes};
+constexpr SnesAddress kStepThree = 0x82E55B_snes;  // 0x1655B
+constexpr SnesAddress kStepFour = 0x82E834_snes;   // 0x16834
+constexpr SnesAddress kFixedDown = 0x82F4C7_snes;  // 0x174C7, always 0xFFFC
+constexpr SnesAddress kFixedUp = 0x82F4D2_snes;    // 0x174D2, always 4
+constexpr SnesAddress kStepSix = 0x82F38D_snes;    // 0x1738D
+constexpr SnesAddress kStepSeven = 0x82F398_snes;  // 0x17398
+constexpr std::array<SnesAddress, 2> kStepEight{0x82F3DD_snes, 0x82F445_snes};   // 0x173DD, 0x17445
+constexpr SnesAddress kStepNine = 0x85EE27_snes;                                 // 0x2EE27
+constexpr SnesAddress kStepTen = 0x85E90E_snes;                                  // 0x2E90E
+constexpr std::array<SnesAddress, 2> kStepEleven{0x85DFAF_snes, 0x85DFE0_snes};  // 0x2DFAF, 0x2DFE0
+constexpr std::array<SnesAddress, 2> kStepTwelve{0x85DF34_snes, 0x85DF65_snes};  // 0x2DF34, 0x2DF65
+constexpr SnesAddress kStepThirteenDown = 0x85E025_snes;                         // 0x2E025
+constexpr SnesAddress kStepThirteenUp = 0x85E033_snes;                           // 0x2E033
 static_assert(LoRomToOffset(kStepThirteenUp) == 0x2E033);
 
 // Two tables of ten movement words, scaled alternately by factors in [1.5, 3.0).
-constexpr uint32_t kScaledA = 0x81D1E7;  // image offset 0xD1E7
-constexpr uint32_t kScaledB = 0x81D253;  // image offset 0xD253
+constexpr SnesAddress kScaledA = 0x81D1E7_snes;  // image offset 0xD1E7
+constexpr SnesAddress kScaledB = 0x81D253_snes;  // image offset 0xD253
 constexpr uint32_t kScaledCount = 10;
 static_assert(LoRomToOffset(kScaledB) + 2 * (kScaledCount - 1) == 0xD265);
 constexpr double kScaleLow = 1.5;
@@ -47,8 +49,9 @@ void BossSpeedPass(RunContext& ctx) {
   attr::PutRecordedWord(ctx, "boss", "speed", kStepOneHigh, 0x8000 + 0x1000 * a);
 
   const uint32_t b = static_cast<uint32_t>(rng.Int(1, 2));
-  for (uint32_t address : kStepTwoUp) attr::PutRecordedWord(ctx, "boss", "speed", address, b + 1);
-  for (uint32_t address : kStepTwoDown)
+  for (SnesAddress address : kStepTwoUp)
+    attr::PutRecordedWord(ctx, "boss", "speed", address, b + 1);
+  for (SnesAddress address : kStepTwoDown)
     attr::PutRecordedWord(ctx, "boss", "speed", address, 0xFFFF - b);
 
   const uint32_t c = static_cast<uint32_t>(rng.Int(128, 160));
@@ -64,16 +67,16 @@ void BossSpeedPass(RunContext& ctx) {
   const uint32_t f = static_cast<uint32_t>(rng.Int(4, 7));
   attr::PutRecordedWord(ctx, "boss", "speed", kStepSeven, 0x1000 * f);
   const uint32_t g = static_cast<uint32_t>(rng.Int(8, 10));
-  for (uint32_t address : kStepEight)
+  for (SnesAddress address : kStepEight)
     attr::PutRecordedWord(ctx, "boss", "speed", address, 0x100 * g);
   const uint32_t h = static_cast<uint32_t>(rng.Int(4, 8));
   attr::PutRecordedWord(ctx, "boss", "speed", kStepNine, 0x1000 * h);
   const uint32_t k = static_cast<uint32_t>(rng.Int(128, 256));
   attr::PutRecordedWord(ctx, "boss", "speed", kStepTen, k);
   const uint32_t m = static_cast<uint32_t>(rng.Int(4096, 8192));
-  for (uint32_t address : kStepEleven) attr::PutRecordedWord(ctx, "boss", "speed", address, m);
+  for (SnesAddress address : kStepEleven) attr::PutRecordedWord(ctx, "boss", "speed", address, m);
   const uint32_t n = static_cast<uint32_t>(rng.Int(2048, 3584));
-  for (uint32_t address : kStepTwelve) attr::PutRecordedWord(ctx, "boss", "speed", address, n);
+  for (SnesAddress address : kStepTwelve) attr::PutRecordedWord(ctx, "boss", "speed", address, n);
   const uint32_t p = static_cast<uint32_t>(rng.Int(3, 5));
   attr::PutRecordedWord(ctx, "boss", "speed", kStepThirteenDown, 0xFFFF - p);
   attr::PutRecordedWord(ctx, "boss", "speed", kStepThirteenUp, p);
@@ -89,18 +92,18 @@ void BossSpeedPass(RunContext& ctx) {
                    std::to_string(p));
 
   for (uint32_t i = 0; i < kScaledCount; ++i) {
-    for (uint32_t table : {kScaledA, kScaledB}) {
+    for (SnesAddress table : {kScaledA, kScaledB}) {
       const uint32_t offset = LoRomToOffset(table) + 2 * i;
       const double factor = rng.Real(kScaleLow, kScaleHigh);
       const uint16_t before = core.Read16(offset);
       const uint16_t after = attr::ScaleUnsignedWord(before, factor);
       core.Write16(offset, after);
       ctx.spoiler.Record("boss", {{"attribute", "movement"},
-                                  {"address", int64_t{OffsetToLoRom(offset)}},
+                                  {"address", int64_t{OffsetToLoRom(offset).value()}},
                                   {"old", int64_t{before}},
                                   {"new", int64_t{after}},
                                   {"factor", factor}});
-      ctx.spoiler.Line("Movement word at " + attr::Hex(OffsetToLoRom(offset), 6) + ": " +
+      ctx.spoiler.Line("Movement word at " + attr::Hex(OffsetToLoRom(offset).value(), 6) + ": " +
                        std::to_string(before) + " -> " + std::to_string(after) + " (x" +
                        attr::Factor(factor) + ")");
     }

@@ -9,7 +9,7 @@
 namespace quelm {
 namespace {
 
-constexpr uint32_t kHealthTable = 0x81AC00;  // image offset 0xAC00, 128 words
+constexpr SnesAddress kHealthTable = 0x81AC00_snes;  // image offset 0xAC00, 128 words
 constexpr uint32_t kHealthCount = 128;
 static_assert(LoRomToOffset(kHealthTable) + 2 * (kHealthCount - 1) == 0xACFE);
 // Marks of entries that are not health values.
@@ -17,7 +17,7 @@ constexpr uint16_t kSkipZero = 0x0000;
 constexpr uint16_t kSkipMax = 0x7FFF;
 
 // Dynamic mode: 128 rows of four signed changes in the expansion area.
-constexpr uint32_t kChangeTable = 0xA0C500;  // image offset 0x104500
+constexpr SnesAddress kChangeTable = 0xA0C500_snes;  // image offset 0x104500
 constexpr uint32_t kChangeColumns = 4;
 constexpr uint32_t kChangeTableSize = kHealthCount * kChangeColumns * 2;  // 1024 bytes
 static_assert(LoRomToOffset(kChangeTable) == 0x104500);
@@ -28,11 +28,12 @@ constexpr std::array<int32_t, 4> kChangeLow{1, -1, -1, 0};
 constexpr std::array<int32_t, 4> kChangeHigh{0, 1, 2, 3};
 
 // The game's load of the health word (LDA $AC00,Y) becomes a jump to the selection routine.
-constexpr uint32_t kEntryJump = 0x80D74E;  // image offset 0x574E
+constexpr SnesAddress kEntryJump = 0x80D74E_snes;  // image offset 0x574E
 static_assert(LoRomToOffset(kEntryJump) == 0x574E);
 constexpr std::array<uint8_t, 3> kEntryJumpBytes{0x82, 0x51, 0x28};  // BRL $FFA2
 
-constexpr uint32_t kSelectionRoutine = 0x80FFA2;  // image offset 0x7FA2, ends before the header
+constexpr SnesAddress kSelectionRoutine =
+    0x80FFA2_snes;  // image offset 0x7FA2, ends before the header
 static_assert(LoRomToOffset(kSelectionRoutine) == 0x7FA2);
 constexpr std::array<uint8_t, 26> kSelectionRoutineBytes{
     0xDA,                    // PHX

@@ -7,24 +7,24 @@
 namespace quelm {
 namespace {
 
-constexpr uint32_t kFirstUp = 0x80F3F7;     // image offset 0x73F7
-constexpr uint32_t kFirstDown = 0x80F517;   // image offset 0x7517
-constexpr uint32_t kSecondUp = 0x86C610;    // image offset 0x34610
-constexpr uint32_t kSecondDown = 0x86C620;  // image offset 0x34620
+constexpr SnesAddress kFirstUp = 0x80F3F7_snes;     // image offset 0x73F7
+constexpr SnesAddress kFirstDown = 0x80F517_snes;   // image offset 0x7517
+constexpr SnesAddress kSecondUp = 0x86C610_snes;    // image offset 0x34610
+constexpr SnesAddress kSecondDown = 0x86C620_snes;  // image offset 0x34620
 static_assert(LoRomToOffset(kFirstDown) == 0x7517 && LoRomToOffset(kSecondDown) == 0x34620);
 // A speed of 0x8000 + s split into a 15-bit fraction and a whole part, with inverses.
-constexpr uint32_t kThirdFraction = 0x82C1F1;          // image offset 0x141F1
-constexpr uint32_t kThirdWhole = 0x82C1F6;             // 0x141F6
-constexpr uint32_t kThirdInvertedFraction = 0x82C201;  // 0x14201
-constexpr uint32_t kThirdInvertedWhole = 0x82C206;     // 0x14206
+constexpr SnesAddress kThirdFraction = 0x82C1F1_snes;          // image offset 0x141F1
+constexpr SnesAddress kThirdWhole = 0x82C1F6_snes;             // 0x141F6
+constexpr SnesAddress kThirdInvertedFraction = 0x82C201_snes;  // 0x14201
+constexpr SnesAddress kThirdInvertedWhole = 0x82C206_snes;     // 0x14206
 static_assert(LoRomToOffset(kThirdInvertedWhole) == 0x14206);
-constexpr uint32_t kFourthFraction = 0x82C1DE;  // 0x141DE
-constexpr uint32_t kFourthWhole = 0x82C1E3;     // 0x141E3
+constexpr SnesAddress kFourthFraction = 0x82C1DE_snes;  // 0x141DE
+constexpr SnesAddress kFourthWhole = 0x82C1E3_snes;     // 0x141E3
 // Two instruction bytes turned into NOP, and the two operands that follow them.
-constexpr std::array<uint32_t, 2> kNopBytes{0x82C4C7, 0x82C4CE};  // 0x144C7, 0x144CE
+constexpr std::array<SnesAddress, 2> kNopBytes{0x82C4C7_snes, 0x82C4CE_snes};  // 0x144C7, 0x144CE
 constexpr uint8_t kNop = 0xEA;
-constexpr uint32_t kFifthLimit = 0x82C4C9;  // 0x144C9
-constexpr uint32_t kFifthStep = 0x82C4D0;   // 0x144D0
+constexpr SnesAddress kFifthLimit = 0x82C4C9_snes;  // 0x144C9
+constexpr SnesAddress kFifthStep = 0x82C4D0_snes;   // 0x144D0
 static_assert(LoRomToOffset(kFifthStep) == 0x144D0);
 
 }  // namespace
@@ -59,7 +59,7 @@ void EnemySpeedPass(RunContext& ctx) {
   ctx.spoiler.Line("Speed group 4: " + std::to_string(3 + fourth / 0x8000) + " + " +
                    attr::Hex(fourth % 0x8000) + "/0x8000");
 
-  for (uint32_t address : kNopBytes) core.Write8(LoRomToOffset(address), kNop);
+  for (SnesAddress address : kNopBytes) core.Write8(LoRomToOffset(address), kNop);
 
   const int32_t q = rng.Int(-5, -2);
   attr::PutRecordedWord(ctx, "enemy", "speed", kFifthLimit, static_cast<uint32_t>(0x120 + q));

@@ -13,22 +13,22 @@ namespace quelm {
 namespace {
 
 struct FixedPatch {
-  uint32_t address;  // SNES LoROM address
-  uint32_t offset;   // the same location as an image offset
+  SnesAddress address;
+  uint32_t offset;  // the same location as an image offset
   std::array<uint8_t, 2> bytes;
   uint8_t length;
 };
 
 // In the order they are written.
 constexpr std::array<FixedPatch, 8> kFixedPatches{{
-    {0x8094DB, 0x014DB, {0x01, 0x00}, 1},  // $80:94DB  01
-    {0x8CFD9B, 0x67D9B, {0x01, 0x00}, 1},  // $8C:FD9B  01
-    {0x8280A1, 0x100A1, {0x69, 0x00}, 2},  // $82:80A1  69 00
-    {0x86B53D, 0x3353D, {0x9C, 0x00}, 1},  // $86:B53D  9C
-    {0x80DA80, 0x05A80, {0xEA, 0xEA}, 2},  // $80:DA80  EA EA        NOP NOP
-    {0x82BA8D, 0x13A8D, {0xEA, 0xEA}, 2},  // $82:BA8D  EA EA        NOP NOP
-    {0x80DF74, 0x05F74, {0x80, 0x21}, 2},  // $80:DF74  80 21        BRA +$21
-    {0x80C785, 0x04785, {0x1B, 0x00}, 1},  // $80:C785  1B
+    {0x8094DB_snes, 0x014DB, {0x01, 0x00}, 1},  // $80:94DB  01
+    {0x8CFD9B_snes, 0x67D9B, {0x01, 0x00}, 1},  // $8C:FD9B  01
+    {0x8280A1_snes, 0x100A1, {0x69, 0x00}, 2},  // $82:80A1  69 00
+    {0x86B53D_snes, 0x3353D, {0x9C, 0x00}, 1},  // $86:B53D  9C
+    {0x80DA80_snes, 0x05A80, {0xEA, 0xEA}, 2},  // $80:DA80  EA EA        NOP NOP
+    {0x82BA8D_snes, 0x13A8D, {0xEA, 0xEA}, 2},  // $82:BA8D  EA EA        NOP NOP
+    {0x80DF74_snes, 0x05F74, {0x80, 0x21}, 2},  // $80:DF74  80 21        BRA +$21
+    {0x80C785_snes, 0x04785, {0x1B, 0x00}, 1},  // $80:C785  1B
 }};
 
 constexpr bool OffsetsAgree() {
@@ -47,11 +47,11 @@ void FixedGamePatches(RunContext& ctx) {
     ctx.core.WriteBytes(p.offset, std::span<const uint8_t>(p.bytes.data(), p.length));
     char line[48];
     if (p.length == 1) {
-      std::snprintf(line, sizeof line, "$%02X:%04X <- %02X", p.address >> 16, p.address & 0xFFFF,
+      std::snprintf(line, sizeof line, "$%02X:%04X <- %02X", p.address.bank(), p.address.low16(),
                     p.bytes[0]);
     } else {
-      std::snprintf(line, sizeof line, "$%02X:%04X <- %02X %02X", p.address >> 16,
-                    p.address & 0xFFFF, p.bytes[0], p.bytes[1]);
+      std::snprintf(line, sizeof line, "$%02X:%04X <- %02X %02X", p.address.bank(),
+                    p.address.low16(), p.bytes[0], p.bytes[1]);
     }
     ctx.spoiler.Line(line);
   }

@@ -7,7 +7,7 @@
 namespace quelm {
 namespace {
 
-constexpr uint32_t kItemDamageTable = 0x81A6FA;  // image offset 0xA6FA, 5 words
+constexpr SnesAddress kItemDamageTable = 0x81A6FA_snes;  // image offset 0xA6FA, 5 words
 constexpr uint32_t kItemDamageCount = 5;
 static_assert(LoRomToOffset(kItemDamageTable) == 0xA6FA);
 

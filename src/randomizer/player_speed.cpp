@@ -13,42 +13,44 @@ namespace {
 
 // Where one speed value lives: fraction, whole part and their inverses.
 struct SpeedSlots {
-  uint32_t fraction, whole, invertedFraction, invertedWhole;
+  SnesAddress fraction, whole, invertedFraction, invertedWhole;
 };
-constexpr SpeedSlots kFirstSpeed{0x80A65F, 0x80A665, 0x80A678, 0x80A67E};   // 0x265F..0x267E
-constexpr SpeedSlots kSecondSpeed{0x80A6FF, 0x80A705, 0x80A710, 0x80A716};  // 0x26FF..0x2716
+constexpr SpeedSlots kFirstSpeed{0x80A65F_snes, 0x80A665_snes, 0x80A678_snes,
+                                 0x80A67E_snes};  // 0x265F..0x267E
+constexpr SpeedSlots kSecondSpeed{0x80A6FF_snes, 0x80A705_snes, 0x80A710_snes,
+                                  0x80A716_snes};  // 0x26FF..0x2716
 static_assert(LoRomToOffset(kFirstSpeed.fraction) == 0x265F);
 static_assert(LoRomToOffset(kSecondSpeed.invertedWhole) == 0x2716);
 
 // Further copies of the first speed value in the game's code.
 enum class Part { kFraction, kWhole, kInvertedFraction, kInvertedWhole };
 struct SpeedCopy {
-  uint32_t address;
+  SnesAddress address;
   Part part;
 };
 constexpr std::array<SpeedCopy, 10> kFirstSpeedCopies{{
-    {0x80A916, Part::kFraction},          // image offset 0x2916
-    {0x80A90B, Part::kWhole},             // 0x290B
-    {0x80A910, Part::kWhole},             // 0x2910
-    {0x80A947, Part::kInvertedFraction},  // 0x2947
-    {0x80A93C, Part::kInvertedWhole},     // 0x293C
-    {0x80A941, Part::kInvertedWhole},     // 0x2941
-    {0x80A8C2, Part::kFraction},          // 0x28C2
-    {0x80A8C8, Part::kWhole},             // 0x28C8
-    {0x80A8A0, Part::kInvertedFraction},  // 0x28A0
-    {0x80A8A6, Part::kInvertedWhole},     // 0x28A6
+    {0x80A916_snes, Part::kFraction},          // image offset 0x2916
+    {0x80A90B_snes, Part::kWhole},             // 0x290B
+    {0x80A910_snes, Part::kWhole},             // 0x2910
+    {0x80A947_snes, Part::kInvertedFraction},  // 0x2947
+    {0x80A93C_snes, Part::kInvertedWhole},     // 0x293C
+    {0x80A941_snes, Part::kInvertedWhole},     // 0x2941
+    {0x80A8C2_snes, Part::kFraction},          // 0x28C2
+    {0x80A8C8_snes, Part::kWhole},             // 0x28C8
+    {0x80A8A0_snes, Part::kInvertedFraction},  // 0x28A0
+    {0x80A8A6_snes, Part::kInvertedWhole},     // 0x28A6
 }};
 
 // Movement words scaled with the speed: four that a zero scale leaves alone, then 64 more.
-constexpr uint32_t kScaledHead = 0x81900F;  // image offset 0x900F, 4 words
-constexpr uint32_t kScaledTail = 0x819017;  // image offset 0x9017, 64 words
+constexpr SnesAddress kScaledHead = 0x81900F_snes;  // image offset 0x900F, 4 words
+constexpr SnesAddress kScaledTail = 0x819017_snes;  // image offset 0x9017, 64 words
 constexpr uint32_t kScaledHeadCount = 4;
 constexpr uint32_t kScaledTailCount = 64;
 static_assert(LoRomToOffset(kScaledTail) + 2 * (kScaledTailCount - 1) == 0x9095);
 
-constexpr std::array<uint32_t, 2> kClearedWords{0x8095D6, 0x8095DE};  // 0x15D6, 0x15DE
+constexpr std::array<SnesAddress, 2> kClearedWords{0x8095D6_snes, 0x8095DE_snes};  // 0x15D6, 0x15DE
 
-constexpr uint32_t kGravity = 0x80A73E;  // image offset 0x273E
+constexpr SnesAddress kGravity = 0x80A73E_snes;  // image offset 0x273E
 static_assert(LoRomToOffset(kGravity) == 0x273E);
 
 struct SplitSpeed {
@@ -128,7 +130,7 @@ void PlayerSpeedPass(RunContext& ctx) {
                    (scale == 0.0f ? " (the first four movement words kept)" : ""));
   ctx.spoiler.Record("player", {{"attribute", "movementScale"}, {"new", double{scale}}});
 
-  for (uint32_t address : kClearedWords) core.Write16(LoRomToOffset(address), 0);
+  for (SnesAddress address : kClearedWords) core.Write16(LoRomToOffset(address), 0);
   attr::FixStage23Floor(ctx);
 }
 

@@ -8,7 +8,7 @@ namespace quelm {
 namespace {
 
 // The damage table: entries 0-5 are the whip's, entry 6 is left alone, 7-11 are the items'.
-constexpr uint32_t kWhipDamageTable = 0x81A6EC;  // image offset 0xA6EC
+constexpr SnesAddress kWhipDamageTable = 0x81A6EC_snes;  // image offset 0xA6EC
 constexpr uint32_t kWhipDamageCount = 6;
 static_assert(LoRomToOffset(kWhipDamageTable) == 0xA6EC);
 
@@ -19,9 +19,9 @@ constexpr std::array<int32_t, 4> kWhipLengthLowest{6, 4, 3, 2};
 constexpr int32_t kWhipLengthHighest = 8;
 
 // Lengths and their masks (32 * length - 1); entry 0 of each is the fixed first length.
-constexpr uint32_t kWhipLengths = 0x819261;     // image offset 0x9261, 3 words
-constexpr uint32_t kWhipMasks = 0x8190FB;       // image offset 0x90FB, 3 words
-constexpr uint32_t kWhipLengthFlag = 0x80DF29;  // image offset 0x5F29
+constexpr SnesAddress kWhipLengths = 0x819261_snes;     // image offset 0x9261, 3 words
+constexpr SnesAddress kWhipMasks = 0x8190FB_snes;       // image offset 0x90FB, 3 words
+constexpr SnesAddress kWhipLengthFlag = 0x80DF29_snes;  // image offset 0x5F29
 static_assert(LoRomToOffset(kWhipLengths) == 0x9261 && LoRomToOffset(kWhipMasks) == 0x90FB);
 static_assert(LoRomToOffset(kWhipLengthFlag) == 0x5F29);
 

@@ -6,11 +6,13 @@
 #include <span>
 #include <string_view>
 
+#include "rom/lorom.h"
+
 namespace quelm {
 
 struct CodePatchSite {
-  uint32_t address;  // SNES address
-  uint32_t offset;   // the same place as an image offset
+  SnesAddress address;
+  uint32_t offset;  // the same place as an image offset
 };
 
 struct CodePatchRow {

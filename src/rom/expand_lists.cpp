@@ -4,10 +4,11 @@
 
 namespace quelm::expand {
 
-std::array<uint32_t, 4> StageListAddresses(const QuelmCore& core, uint32_t stage) {
-  std::array<uint32_t, 4> addresses{};
+std::array<SnesAddress, 4> StageListAddresses(const QuelmCore& core, uint32_t stage) {
+  std::array<SnesAddress, 4> addresses{};
   for (size_t t = 0; t < kStageListTables.size(); ++t) {
-    addresses[t] = kStageListBank | core.Read16(LoRomToOffset(kStageListTables[t]) + 2 * stage);
+    addresses[t] =
+        kStageListBank.WithLow16(core.Read16(LoRomToOffset(kStageListTables[t]) + 2 * stage));
   }
   return addresses;
 }
@@ -18,17 +19,17 @@ std::vector<ListRef> CollectLoadLists(const QuelmCore& core) {
   lists.reserve(4 * core.stageCount + kSharedListTableACount + kSharedListTableBCount +
                 kFixedSharedLists.size());
   for (uint32_t s = 0; s < core.stageCount; ++s) {
-    for (uint32_t address : StageListAddresses(core, s)) lists.push_back({s, address});
+    for (SnesAddress address : StageListAddresses(core, s)) lists.push_back({s, address});
   }
   for (uint32_t i = 0; i < kSharedListTableACount; ++i) {
     lists.push_back(
-        {shared, kSharedListBank | core.Read16(LoRomToOffset(kSharedListTableA) + 2 * i)});
+        {shared, kSharedListBank.WithLow16(core.Read16(LoRomToOffset(kSharedListTableA) + 2 * i))});
   }
   for (uint32_t i = 0; i < kSharedListTableBCount; ++i) {
     lists.push_back(
-        {shared, kSharedListBank | core.Read16(LoRomToOffset(kSharedListTableB) + 2 * i)});
+        {shared, kSharedListBank.WithLow16(core.Read16(LoRomToOffset(kSharedListTableB) + 2 * i))});
   }
-  for (uint32_t address : kFixedSharedLists) lists.push_back({shared, address});
+  for (SnesAddress address : kFixedSharedLists) lists.push_back({shared, address});
   return lists;
 }
 

@@ -5,20 +5,20 @@
 #include "rom/code_patches.h"
 #include "rom/expand_internal.h"
 #include "rom/expanded_layout.h"
+#include "rom/object_records.h"
 #include "rom/quelm_core.h"
 
 namespace quelm::expand {
 namespace {
 
 // --- Object lists ---
-constexpr uint32_t kObjectListPointers = 0x80D81B;  // image offset 0x581B, one word per stage
-constexpr uint32_t kOldObjectBank = 0x850000;
+// The main game's lists lie in bank 0x85 before they move; kMainObjectPointerTable points to them.
+constexpr SnesAddress kOldObjectBank = 0x850000_snes;
 constexpr uint32_t kObjectArea = 0x108000;  // bank 0xA1
 constexpr uint32_t kObjectAreaLimit = 0x110000;
 constexpr uint32_t kObjectRecordSize = 6;
 constexpr uint32_t kListGap = 8;  // 0xFF bytes behind every relocated list
-static_assert(LoRomToOffset(kObjectListPointers) == 0x581B);
-static_assert(OffsetToLoRom(kObjectArea) == 0xA18000);
+static_assert(OffsetToLoRom(kObjectArea) == 0xA18000_snes);
 
 // --- Collision classes ---
 constexpr uint32_t kTilesPerStage = 1024;
@@ -36,7 +36,7 @@ constexpr std::array<TableCopy, 2> kTableCopies{{
     {0xB783, 384, 0x128000, 384, "5", "6"},  // SNES 0x81B783 -> 0xA58000 + 384 * stage
     {0xC07D, 84, 0x130000, 256, "7", "8"},   // SNES 0x81C07D -> 0xA68000 + 256 * stage
 }};
-static_assert(OffsetToLoRom(0x128000) == 0xA58000 && OffsetToLoRom(0x130000) == 0xA68000);
+static_assert(OffsetToLoRom(0x128000) == 0xA58000_snes && OffsetToLoRom(0x130000) == 0xA68000_snes);
 
 // --- Entrance records ---
 constexpr uint32_t kEntranceRecordSize = 256;
@@ -142,10 +142,10 @@ uint16_t ReadWordSource(const QuelmCore& core, const WordSource& source, uint32_
 bool RelocateObjectLists(QuelmCore& core) {
   uint32_t j = kObjectArea;
   for (uint32_t v = 0; v < core.stageCount; ++v) {
-    const uint32_t entry = LoRomToOffset(kObjectListPointers + 2 * v);
+    const uint32_t entry = LoRomToOffset(kMainObjectPointerTable + 2 * v);
     const uint16_t old = core.Read16(entry);
     core.Write16(entry, static_cast<uint16_t>(j));
-    uint32_t source = LoRomToOffset(kOldObjectBank | old);
+    uint32_t source = LoRomToOffset(kOldObjectBank.WithLow16(old));
     // Records move one by one; each copied record is erased, the terminator stays where it is.
     while (core.Read32(source) != 0xFFFFFFFF) {
       if (j + kObjectRecordSize > kObjectAreaLimit || !core.InImage(source, kObjectRecordSize)) {

@@ -42,7 +42,7 @@ struct ListEntry {
   bool shortDest;  // 2-byte (video RAM word) destination
   uint32_t destination;
   uint32_t sourceField;  // image offset of the 3-byte source address
-  uint32_t source;       // SNES address of the packed block's length word
+  SnesAddress source;    // the packed block's length word
 };
 
 }  // namespace
@@ -69,7 +69,7 @@ class UnpackPass {
 
   bool UnpackList(const ListRef& list);
   Next UnpackEntry(const ListRef& list, const ListEntry& entry);
-  DecompressResult DecodeBlock(uint32_t source, std::span<uint8_t> output);
+  DecompressResult DecodeBlock(SnesAddress source, std::span<uint8_t> output);
   void RecordBackReference(uint32_t blockPos, uint32_t sourceField);
   void AlignPos();
   uint32_t WriteBlock(uint32_t length, uint32_t sourceField);
@@ -80,13 +80,13 @@ class UnpackPass {
   uint32_t dirty_ = 0;
   uint64_t decodeWork_ = 0;  // see kDecodeBudget
   // B: data address of a packed block (its length word + 2) -> address of its unpacked copy.
-  std::unordered_map<uint32_t, uint32_t> copies_;
+  std::unordered_map<uint32_t, SnesAddress> copies_;
   // C: per stage, region base -> address of the stage's copy of that region.
-  std::vector<std::map<uint32_t, uint32_t>> regionCopies_;
+  std::vector<std::map<uint32_t, SnesAddress>> regionCopies_;
 };
 
 bool UnpackPass::UnpackList(const ListRef& list) {
-  if (list.address == 0 || (list.address & 0xFFFF) == 0xFFFF) return true;
+  if (list.address.value() == 0 || list.address.low16() == 0xFFFF) return true;
   const uint32_t at = LoRomToOffset(list.address);
   if (!core_.InImage(at, 2)) return false;
   const uint16_t header = core_.Read16(at);
@@ -105,7 +105,8 @@ bool UnpackPass::UnpackList(const ListRef& list) {
       e += kSkippedEntrySize;
       continue;
     }
-    const ListEntry entry{e, kind, shortDest, d, e + destSize, core_.Read24(e + destSize)};
+    const ListEntry entry{e, kind,         shortDest,
+                          d, e + destSize, SnesAddress(core_.Read24(e + destSize))};
     const Next next = UnpackEntry(list, entry);
     if (next == Next::kFailed) return false;
     if (next == Next::kListRule && kind == kKindSingleEntry) return true;
@@ -114,12 +115,14 @@ bool UnpackPass::UnpackList(const ListRef& list) {
 }
 
 UnpackPass::Next UnpackPass::UnpackEntry(const ListRef& list, const ListEntry& entry) {
-  const uint32_t data = entry.source + 2;
-  if (data >= kNewSpaceAddress) return Next::kListRule;  // already points into the new space
+  // Not wrapped at 24 bits: a damaged field near the top of the bus stays out of the new space.
+  const uint32_t data = entry.source.value() + 2;
+  if (data >= kNewSpaceAddress.value())
+    return Next::kListRule;  // already points into the new space
 
   const auto shared = copies_.find(data);
   if (shared != copies_.end() && !OwnCopyStage(list.stage)) {
-    core_.Write24(entry.sourceField, shared->second);
+    core_.Write24(entry.sourceField, shared->second.value());
     RecordBackReference(LoRomToOffset(shared->second), entry.sourceField);
     return Next::kListRule;
   }
@@ -141,7 +144,7 @@ UnpackPass::Next UnpackPass::UnpackEntry(const ListRef& list, const ListEntry& e
                                       core_.ImageCapacity() - static_cast<uint32_t>(into));
       if (!DecodeBlock(entry.source, output).ok) return Next::kFailed;
       RecordBackReference(blockPos, entry.sourceField);
-      core_.Write24(entry.sourceField, kEmptyBlock);
+      core_.Write24(entry.sourceField, kEmptyBlock.value());
       return Next::kNextEntry;
     }
   }
@@ -166,8 +169,8 @@ UnpackPass::Next UnpackPass::UnpackEntry(const ListRef& list, const ListEntry& e
   AlignPos();
   if (static_cast<uint64_t>(pos_) + length + 2 < core_.imageSize) {
     const uint32_t end = WriteBlock(length, entry.sourceField);
-    const uint32_t address = OffsetToLoRom(pos_);
-    core_.Write24(entry.sourceField, address);
+    const SnesAddress address = OffsetToLoRom(pos_);
+    core_.Write24(entry.sourceField, address.value());
     copies_[data] = address;
     if (regionEntry) {
       regionCopies_[list.stage][region.base] = address;
@@ -179,13 +182,12 @@ UnpackPass::Next UnpackPass::UnpackEntry(const ListRef& list, const ListEntry& e
   return Next::kListRule;
 }
 
-DecompressResult UnpackPass::DecodeBlock(uint32_t source, std::span<uint8_t> output) {
+DecompressResult UnpackPass::DecodeBlock(SnesAddress source, std::span<uint8_t> output) {
   const uint32_t lengthAt = LoRomToOffset(source);
   if (!core_.InImage(lengthAt, 2) || decodeWork_ >= kDecodeBudget) return {false, 0};
   const uint16_t n = core_.Read16(lengthAt);
   const std::span<const uint8_t> image(core_.ImageData(), core_.ImageCapacity());
-  const DecompressResult result =
-      Decompress(image, output, LoRomToOffset((source + 2) & 0xFFFFFF), n);
+  const DecompressResult result = Decompress(image, output, LoRomToOffset(source + 2), n);
   decodeWork_ += n + uint64_t{result.produced};
   return result;
 }

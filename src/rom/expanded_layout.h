@@ -12,7 +12,7 @@ namespace quelm::layout {
 // excluded). Code that writes through the engine uses `offset`; table entries the game reads
 // hold `address`.
 struct Location {
-  uint32_t address;
+  SnesAddress address;
   uint32_t offset;
 };
 
@@ -21,20 +21,20 @@ constexpr bool Consistent(Location l) {
 }
 
 // Per-stage tables.
-constexpr Location kLinkRecords{0xA0C000, 0x104000};       // 16 bytes per stage
-constexpr Location kClassTables{0xA28000, 0x110000};       // 1024 class bytes per stage
-constexpr Location kObjectParameters{0xA68000, 0x130000};  // 256 bytes per stage
-constexpr Location kEntranceRecords{0xA78000, 0x138000};   // 256 bytes per stage
+constexpr Location kLinkRecords{0xA0C000_snes, 0x104000};       // 16 bytes per stage
+constexpr Location kClassTables{0xA28000_snes, 0x110000};       // 1024 class bytes per stage
+constexpr Location kObjectParameters{0xA68000_snes, 0x130000};  // 256 bytes per stage
+constexpr Location kEntranceRecords{0xA78000_snes, 0x138000};   // 256 bytes per stage
 static_assert(Consistent(kLinkRecords) && Consistent(kClassTables));
 static_assert(Consistent(kObjectParameters) && Consistent(kEntranceRecords));
 
 // The marker "EXPANDED ROM " and the expansion's version word after it.
-constexpr Location kMarker{0xA0FFC0, 0x107FC0};
-constexpr Location kExpansionVersionWord{0xA0FFCE, 0x107FCE};
+constexpr Location kMarker{0xA0FFC0_snes, 0x107FC0};
+constexpr Location kExpansionVersionWord{0xA0FFCE_snes, 0x107FCE};
 // Where an earlier generation of expanded images kept its marker.
-constexpr Location kLegacyMarker{0xB0FFC0, 0x187FC0};
+constexpr Location kLegacyMarker{0xB0FFC0_snes, 0x187FC0};
 // The randomization code's text ends just below this byte, which holds its terminating zero.
-constexpr Location kCodeTextEnd{0xA0FFB0, 0x107FB0};
+constexpr Location kCodeTextEnd{0xA0FFB0_snes, 0x107FB0};
 static_assert(Consistent(kMarker) && Consistent(kExpansionVersionWord));
 static_assert(Consistent(kLegacyMarker) && Consistent(kCodeTextEnd));
 

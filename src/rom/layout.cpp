@@ -1,12 +1,10 @@
 // Layout primitives: a stage's layout type word and single blocks of the raw layout copy that the
 // expansion keeps for every stage.
+#include "rom/game_tables.h"
 #include "rom/quelm_core.h"
 
 namespace quelm {
 namespace {
-
-constexpr uint32_t kLayoutTypeTable = 0x868296;  // image offset 0x030296: one word per stage
-static_assert(LoRomToOffset(kLayoutTypeTable) == 0x030296);
 
 // The stage layout lives in work RAM at this base plus layoutWramOffset: screens of 8 rows of 8
 // little-endian block words, screens row by row over the stage.
@@ -17,7 +15,7 @@ constexpr int64_t kBlocksPerScreenSide = 8;
 
 void QuelmCore::SetLayoutType(uint16_t value, int stage) {
   const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
-  Write16(LoRomToOffset(kLayoutTypeTable) + 2 * s, value);
+  Write16(LoRomToOffset(game_tables::kLayoutTypes) + 2 * s, value);
 }
 
 void QuelmCore::SetLayoutBlock(int32_t screenColumn, int32_t screenRow, int32_t blockColumn,

@@ -3,15 +3,16 @@
 #include <array>
 #include <cstdint>
 
+#include "rom/lorom.h"
 #include "rom/stage_object.h"
 
 namespace quelm {
 
 // Where each game keeps its table of 16-bit list pointers, one per stage (offsets within
 // objectBank).
-constexpr uint32_t kMainObjectPointerTable = 0x80D81B;      // image offset 0x00581B
-constexpr uint32_t kSibling1ObjectPointerTable = 0x85947C;  // image offset 0x02947C
-constexpr uint32_t kSibling2ObjectPointerTable = 0x81AE9A;  // image offset 0x00AE9A
+constexpr SnesAddress kMainObjectPointerTable = 0x80D81B_snes;      // image offset 0x00581B
+constexpr SnesAddress kSibling1ObjectPointerTable = 0x85947C_snes;  // image offset 0x02947C
+constexpr SnesAddress kSibling2ObjectPointerTable = 0x81AE9A_snes;  // image offset 0x00AE9A
 
 constexpr uint32_t kMainRecordSize = 6;
 constexpr uint32_t kSibling2RecordSize = 4;

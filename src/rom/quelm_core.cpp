@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rom/expanded_layout.h"
+#include "rom/game_tables.h"
 
 namespace quelm {
 namespace {
@@ -33,8 +34,6 @@ constexpr std::array<VariantRow, 4> kVariants{{
 // The marker an earlier generation of expanded images carries; images this program expands carry
 // "EXPANDED ROM " at 0x107FC0 instead, which Identify deliberately does not look for.
 constexpr char kLegacyMarker[] = "EXPANDED ROM  ";  // 14 characters and the terminating zero
-
-constexpr uint32_t kThresholdPointers = 0x2C2D0;  // SNES 0x85C2D0: one word per stage
 
 }  // namespace
 
@@ -143,8 +142,8 @@ uint16_t QuelmCore::CollisionClass(uint32_t tile, uint32_t stage) const {
 }
 
 QuelmCore::CollisionThresholdTable QuelmCore::CollisionThresholds(uint32_t stage) const {
-  const uint32_t p = Read16(kThresholdPointers + 2 * stage);
-  const uint32_t table = LoRomToOffset(0x850000u | p);
+  const uint32_t p = Read16(LoRomToOffset(game_tables::kCollisionThresholdPointers) + 2 * stage);
+  const uint32_t table = LoRomToOffset(game_tables::kCollisionThresholdPointers.WithLow16(p));
   CollisionThresholdTable w{};
   for (uint32_t k = 0; k < w.size(); ++k) w[k] = Read16(table + 2 * k);
   return w;
@@ -162,19 +161,17 @@ uint16_t QuelmCore::ClassFromThresholds(uint32_t tile, const CollisionThresholdT
 
 uint32_t QuelmCore::StageEntry2Offset(uint32_t index, int stage) const {
   const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
-  return LoRomToOffset((layout::kLinkRecords.address + s * 16 + (index & 0xFFFFFF) * 2) & 0xFFFFFF);
+  return LoRomToOffset(layout::kLinkRecords.address + (s * 16 + (index & 0xFFFFFF) * 2));
 }
 
 uint32_t QuelmCore::StageEntry4Offset(uint32_t index) const {
-  return LoRomToOffset(
-      (layout::kObjectParameters.address + currentStage * 256u + (index & 0xFFFFFF) * 4) &
-      0xFFFFFF);
+  return LoRomToOffset(layout::kObjectParameters.address +
+                       (currentStage * 256u + (index & 0xFFFFFF) * 4));
 }
 
 uint32_t QuelmCore::StageEntry32Offset(uint32_t index, int stage) const {
   const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
-  return LoRomToOffset((layout::kEntranceRecords.address + s * 256 + (index & 0xFFFFFF) * 32) &
-                       0xFFFFFF);
+  return LoRomToOffset(layout::kEntranceRecords.address + (s * 256 + (index & 0xFFFFFF) * 32));
 }
 
 // --- Bounds-checked access ------------------------------------------------------------------

@@ -65,11 +65,6 @@ class QuelmCore {
   // bytes. Moves the buffer out; the engine holds no image afterwards.
   std::vector<uint8_t> TakeFileBytes();
 
-  static constexpr uint32_t LoRomToOffset(uint32_t address) {
-    return quelm::LoRomToOffset(address);
-  }
-  static constexpr uint32_t OffsetToLoRom(uint32_t offset) { return quelm::OffsetToLoRom(offset); }
-
   // Collision class code 200..228 of a tile (block index) of a stage.
   uint16_t CollisionClass(uint32_t tile, uint32_t stage) const;
   // The fifteen threshold words W[0]..W[14] of a stage (unexpanded images), and the class they

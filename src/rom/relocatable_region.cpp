@@ -2,6 +2,7 @@
 // video RAM span a stage's layout tiles take.
 #include <array>
 
+#include "rom/game_tables.h"
 #include "rom/quelm_core.h"
 
 namespace quelm {
@@ -55,7 +56,6 @@ bool KindMatches(Kinds kinds, uint32_t kind) {
   return false;
 }
 
-constexpr uint32_t kLayoutTypes = 0x30296;  // SNES 0x868296, one word per stage
 constexpr uint16_t kNarrowLayoutType = 19;
 constexpr uint16_t kNoTilesLayoutType = 5;
 
@@ -72,7 +72,7 @@ QuelmCore::Region QuelmCore::FindRelocatableRegion(uint32_t kind, uint32_t desti
 uint16_t QuelmCore::LayoutVramSpan(uint32_t stage) const {
   if (variant == 1) return 0;
   if (variant == 2) return 0x8000;
-  switch (Read16(kLayoutTypes + 2 * stage)) {
+  switch (Read16(LoRomToOffset(game_tables::kLayoutTypes) + 2 * stage)) {
     case kNarrowLayoutType:
       return 0x2000;
     case kNoTilesLayoutType:

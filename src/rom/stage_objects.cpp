@@ -7,19 +7,17 @@
 #include <array>
 #include <vector>
 
+#include "rom/game_tables.h"
 #include "rom/object_records.h"
 #include "rom/quelm_core.h"
 
 namespace quelm {
 namespace {
 
-constexpr uint32_t kLayoutTypes = 0x868296;  // image offset 0x030296: one word per stage
-static_assert(LoRomToOffset(kLayoutTypes) == 0x030296);
-
 struct VariantLists {
   uint32_t stageCount;
   uint16_t layoutWramOffset;
-  uint32_t pointerTable;
+  SnesAddress pointerTable;
   uint32_t recordSize;  // 0: per-column records (first sibling game)
 };
 constexpr std::array<VariantLists, 3> kVariantLists{{
@@ -61,12 +59,12 @@ const VariantLists* ListsOf(const QuelmCore& core) {
 }
 
 uint32_t PointerEntryOffset(const VariantLists& lists, uint32_t stage) {
-  return LoRomToOffset((lists.pointerTable + 2 * stage) & 0xFFFFFF);
+  return LoRomToOffset(lists.pointerTable + 2 * stage);
 }
 
 // Image offset of a location given as an offset within objectBank.
 uint32_t InObjectBank(const QuelmCore& core, uint32_t bankOffset) {
-  return LoRomToOffset(((core.objectBank << 16) | (bankOffset & 0xFFFF)) & 0xFFFFFF);
+  return LoRomToOffset(SnesAddress::InBank(core.objectBank, bankOffset));
 }
 
 uint32_t ListOffset(const QuelmCore& core, const VariantLists& lists, uint32_t stage) {
@@ -167,7 +165,8 @@ void SetStageSize(QuelmCore& core) {
   } else if (core.variant == 2) {
     size = kSibling2StageSize;
   } else {
-    const uint16_t type = core.Read16(LoRomToOffset(kLayoutTypes) + 2u * core.currentStage);
+    const uint16_t type =
+        core.Read16(LoRomToOffset(game_tables::kLayoutTypes) + 2u * core.currentStage);
     if (type < kStageSizes.size()) size = kStageSizes[type];
     for (const auto& e : kStageSizeExceptions) {
       if (e.layoutType == type && e.stage == core.currentStage) size.width = e.width;

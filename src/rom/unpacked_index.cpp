@@ -22,12 +22,12 @@ constexpr uint64_t kDecodeBudget = uint64_t{64} << 20;
 // Unpacked size of the block whose length word is at SNES address `source`; false when the block
 // is damaged. A block of one raw-copy command (as the expansion writes them) is measured without
 // copying its bytes: it unpacks to exactly its length less 3.
-bool MeasureBlock(const QuelmCore& core, uint32_t source, std::vector<uint8_t>& scratch,
+bool MeasureBlock(const QuelmCore& core, SnesAddress source, std::vector<uint8_t>& scratch,
                   uint32_t& produced, uint64_t& decodeWork) {
   const uint32_t lengthAt = LoRomToOffset(source);
   if (!core.InImage(lengthAt, 2)) return false;
   const uint16_t n = core.Read16(lengthAt);
-  const uint32_t start = LoRomToOffset((source + 2) & 0xFFFFFF);
+  const uint32_t start = LoRomToOffset(source + 2);
   if (n >= 4 && core.InImage(start, n - 2u) && core.Read8(start) == kRawCopyCommand) {
     produced = n - 3u;
     return true;
@@ -40,9 +40,9 @@ bool MeasureBlock(const QuelmCore& core, uint32_t source, std::vector<uint8_t>& 
   return result.ok;
 }
 
-void IndexList(QuelmCore& core, uint32_t key, uint32_t address, std::vector<uint8_t>& scratch,
+void IndexList(QuelmCore& core, uint32_t key, SnesAddress address, std::vector<uint8_t>& scratch,
                uint64_t& decodeWork) {
-  if ((address & 0xFFFF) == 0xFFFF) return;
+  if (address.low16() == 0xFFFF) return;
   const uint32_t at = LoRomToOffset(address);
   if (!core.InImage(at, 2)) return;
   const uint16_t header = core.Read16(at);
@@ -55,12 +55,12 @@ void IndexList(QuelmCore& core, uint32_t key, uint32_t address, std::vector<uint
   for (uint32_t count = 0; count < expand::kMaxListEntries; ++count) {
     if (!core.InImage(e, destSize + 3) || core.Read16(e) == expand::kListEnd) return;
     const uint32_t destination = shortDest ? core.Read16(e) : core.Read24(e);
-    const uint32_t source = core.Read24(e + destSize);
+    const SnesAddress source(core.Read24(e + destSize));
     uint32_t produced = 0;
     // A damaged block is left out of the index; an empty one (the merged blocks) too.
     if (MeasureBlock(core, source, scratch, produced, decodeWork) && produced > 0) {
       // +1 skips the raw-copy command in front of the raw bytes.
-      core.unpackedIndex[key][destination] = {LoRomToOffset((source + 2) & 0xFFFFFF) + 1, produced};
+      core.unpackedIndex[key][destination] = {LoRomToOffset(source + 2) + 1, produced};
     }
     if (kind == kSingleEntryKindByte) return;
     e += destSize + 3;
@@ -76,12 +76,12 @@ void QuelmCore::RebuildUnpackedIndex() {
   std::vector<uint8_t> scratch(kScratchSize);
   uint64_t decodeWork = 0;
   for (uint32_t s = 0; s < stageCount; ++s) {
-    for (uint32_t address : expand::StageListAddresses(*this, s)) {
+    for (SnesAddress address : expand::StageListAddresses(*this, s)) {
       IndexList(*this, s, address, scratch, decodeWork);
     }
   }
   // The shared list goes under the key one past the last stage.
-  const uint32_t shared =
+  const SnesAddress shared =
       isJapanese ? expand::kIndexedSharedListJapanese : expand::kIndexedSharedList;
   IndexList(*this, stageCount, shared, scratch, decodeWork);
 }

@@ -8,7 +8,7 @@
 namespace quelm {
 
 struct BytePatch {
-  uint32_t address;  // SNES address of the first byte
+  SnesAddress address;  // of the first byte
   std::span<const uint8_t> bytes;
 };
 

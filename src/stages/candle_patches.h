@@ -10,7 +10,7 @@
 namespace quelm::candle_patches {
 
 // Where the Dynamic mode keeps its 4096 drops, one byte each.
-constexpr uint32_t kDynamicDropTable = 0xA08000;  // image offset 0x100000
+constexpr SnesAddress kDynamicDropTable = 0xA08000_snes;  // image offset 0x100000
 static_assert(LoRomToOffset(kDynamicDropTable) == 0x100000);
 
 // --- Dynamic mode: the game picks a drop from the table itself on every strike -----------------
@@ -28,15 +28,15 @@ inline constexpr std::array<uint8_t, 13> kSecondPicker{0x22, 0x80, 0xFF, 0x80, 0
                                                        0xD0, 0x01, 0x1A, 0xA8, 0x80, 0x43};
 
 inline constexpr std::array<BytePatch, 6> kDynamicPatches{{
-    {0x80E08E, kCallPicker},    // image offset 0x608E
-    {0x80FF80, kPicker},        // 0x7F80
-    {0x80E057, kBranch},        // 0x6057
-    {0x80E027, kTwoNops},       // 0x6027
-    {0x80E02F, kTwoNops},       // 0x602F
-    {0x86C758, kSecondPicker},  // 0x34758
+    {0x80E08E_snes, kCallPicker},    // image offset 0x608E
+    {0x80FF80_snes, kPicker},        // 0x7F80
+    {0x80E057_snes, kBranch},        // 0x6057
+    {0x80E027_snes, kTwoNops},       // 0x6027
+    {0x80E02F_snes, kTwoNops},       // 0x602F
+    {0x86C758_snes, kSecondPicker},  // 0x34758
 }};
-static_assert(LoRomToOffset(0x80E08E) == 0x608E && LoRomToOffset(0x80FF80) == 0x7F80);
-static_assert(LoRomToOffset(0x86C758) == 0x34758);
+static_assert(LoRomToOffset(0x80E08E_snes) == 0x608E && LoRomToOffset(0x80FF80_snes) == 0x7F80);
+static_assert(LoRomToOffset(0x86C758_snes) == 0x34758);
 
 // --- Both modes ----------------------------------------------------------------------------
 // JSR $FF70
@@ -46,9 +46,9 @@ inline constexpr std::array<uint8_t, 14> kTableChoice{0xA2, 0xFE, 0xB3, 0xA5, 0x
                                                       0x00, 0xD0, 0x03, 0xA2, 0x11, 0xB4, 0x60};
 
 inline constexpr std::array<BytePatch, 2> kCommonPatches{{
-    {0x80DF11, kCallTableChoice},  // image offset 0x5F11
-    {0x80FF70, kTableChoice},      // 0x7F70
+    {0x80DF11_snes, kCallTableChoice},  // image offset 0x5F11
+    {0x80FF70_snes, kTableChoice},      // 0x7F70
 }};
-static_assert(LoRomToOffset(0x80DF11) == 0x5F11 && LoRomToOffset(0x80FF70) == 0x7F70);
+static_assert(LoRomToOffset(0x80DF11_snes) == 0x5F11 && LoRomToOffset(0x80FF70_snes) == 0x7F70);
 
 }  // namespace quelm::candle_patches

@@ -9,11 +9,11 @@ namespace quelm {
 namespace {
 
 // The crusher settings: five 16-bit words from an odd base address.
-constexpr uint32_t kCrusherW0 = 0x81C15B;   // image offset 0xC15B
-constexpr uint32_t kCrusherW8 = 0x81C163;   // 0xC163
-constexpr uint32_t kCrusherW10 = 0x81C165;  // 0xC165
-constexpr uint32_t kCrusherW18 = 0x81C16D;  // 0xC16D
-constexpr uint32_t kCrusherW20 = 0x81C16F;  // 0xC16F
+constexpr SnesAddress kCrusherW0 = 0x81C15B_snes;   // image offset 0xC15B
+constexpr SnesAddress kCrusherW8 = 0x81C163_snes;   // 0xC163
+constexpr SnesAddress kCrusherW10 = 0x81C165_snes;  // 0xC165
+constexpr SnesAddress kCrusherW18 = 0x81C16D_snes;  // 0xC16D
+constexpr SnesAddress kCrusherW20 = 0x81C16F_snes;  // 0xC16F
 static_assert(LoRomToOffset(kCrusherW0) == 0xC15B && LoRomToOffset(kCrusherW20) == 0xC16F);
 
 std::string Hex4(uint16_t v) {
@@ -50,7 +50,7 @@ void CrushersPass(RunContext& ctx) {
 
   ctx.spoiler.Section("Crushers");
   for (size_t i = 0; i < words.size(); ++i) {
-    ctx.spoiler.Record("crusher", {{"address", int64_t{OffsetToLoRom(words[i])}},
+    ctx.spoiler.Record("crusher", {{"address", int64_t{OffsetToLoRom(words[i]).value()}},
                                    {"old", int64_t{before[i]}},
                                    {"new", int64_t{core.Read16(words[i])}}});
     ctx.spoiler.Line("Setting at " + Hex4(static_cast<uint16_t>(words[i])) + ": " +

@@ -16,8 +16,8 @@ constexpr uint8_t kBackExit = 1;
 constexpr uint16_t kDoorWord = 12;
 
 // Entrance words the alternative entrances of stages 28 and 51 are re-entered through.
-constexpr uint32_t kStage30Reentry = 0x86B638;  // image offset 0x33638
-constexpr uint32_t kStage54Reentry = 0x86B620;  // image offset 0x33620
+constexpr SnesAddress kStage30Reentry = 0x86B638_snes;  // image offset 0x33638
+constexpr SnesAddress kStage54Reentry = 0x86B620_snes;  // image offset 0x33620
 static_assert(LoRomToOffset(kStage30Reentry) == 0x33638);
 static_assert(LoRomToOffset(kStage54Reentry) == 0x33620);
 
@@ -213,7 +213,7 @@ void EditStage25(QuelmCore& core, RandomSource&) {
 // Entrance 3 becomes a reversed copy of entrance 2, and the stage that leads back into it
 // (30 or 54) enters there.
 void AddReversedReentry(QuelmCore& core, uint16_t stage, uint16_t from, uint32_t fromExit,
-                        uint32_t reentryWord) {
+                        SnesAddress reentryWord) {
   CopyEntranceRecord(core, stage, 2, 3);
   MarkEntranceReversed(core, stage, 3);
   core.LoadStage(from);

@@ -30,20 +30,20 @@ inline constexpr std::array<uint8_t, 16> kA11{0x7A, 0xFA, 0xF6, 0x12, 0xA9, 0x25
                                               0x00, 0x1A, 0x1A, 0x85, 0x02, 0x4C, 0x9A, 0xE4};
 
 inline constexpr std::array<BytePatch, 12> kStage21Patches{{
-    {0x83D2DC, kA0},   // image offset 0x1D2DC
-    {0x83E45C, kA1},   // 0x1E45C
-    {0x83E489, kA2},   // 0x1E489
-    {0x83E491, kA3},   // 0x1E491
-    {0x83E4BD, kA4},   // 0x1E4BD
-    {0x83E4C0, kA5},   // 0x1E4C0
-    {0x83E4CB, kA6},   // 0x1E4CB
-    {0x83E577, kA7},   // 0x1E577
-    {0x83E5FE, kA8},   // 0x1E5FE
-    {0x83E60B, kA9},   // 0x1E60B
-    {0x83E64D, kA10},  // 0x1E64D
-    {0x83D2DD, kA11},  // 0x1D2DD
+    {0x83D2DC_snes, kA0},   // image offset 0x1D2DC
+    {0x83E45C_snes, kA1},   // 0x1E45C
+    {0x83E489_snes, kA2},   // 0x1E489
+    {0x83E491_snes, kA3},   // 0x1E491
+    {0x83E4BD_snes, kA4},   // 0x1E4BD
+    {0x83E4C0_snes, kA5},   // 0x1E4C0
+    {0x83E4CB_snes, kA6},   // 0x1E4CB
+    {0x83E577_snes, kA7},   // 0x1E577
+    {0x83E5FE_snes, kA8},   // 0x1E5FE
+    {0x83E60B_snes, kA9},   // 0x1E60B
+    {0x83E64D_snes, kA10},  // 0x1E64D
+    {0x83D2DD_snes, kA11},  // 0x1D2DD
 }};
-static_assert(LoRomToOffset(0x83D2DC) == 0x1D2DC && LoRomToOffset(0x83E64D) == 0x1E64D);
+static_assert(LoRomToOffset(0x83D2DC_snes) == 0x1D2DC && LoRomToOffset(0x83E64D_snes) == 0x1E64D);
 
 // --- Stage 22 --------------------------------------------------------------------------------
 // JSL $04:FFB5; NOP; NOP
@@ -58,13 +58,13 @@ inline constexpr std::array<uint8_t, 1> kB2{0x50};
 inline constexpr std::array<uint8_t, 6> kB3{0xAD, 0x4A, 0x05, 0x38, 0xF5, 0x0A};
 
 inline constexpr std::array<BytePatch, 4> kStage22Patches{{
-    {0x82C0C7, kB0},  // image offset 0x140C7
-    {0x84FFB5, kB1},  // 0x27FB5
-    {0x82C0D0, kB2},  // 0x140D0
-    {0x83D9DF, kB3},  // 0x1D9DF
+    {0x82C0C7_snes, kB0},  // image offset 0x140C7
+    {0x84FFB5_snes, kB1},  // 0x27FB5
+    {0x82C0D0_snes, kB2},  // 0x140D0
+    {0x83D9DF_snes, kB3},  // 0x1D9DF
 }};
-static_assert(LoRomToOffset(0x82C0C7) == 0x140C7 && LoRomToOffset(0x84FFB5) == 0x27FB5);
-static_assert(LoRomToOffset(0x83D9DF) == 0x1D9DF);
+static_assert(LoRomToOffset(0x82C0C7_snes) == 0x140C7 && LoRomToOffset(0x84FFB5_snes) == 0x27FB5);
+static_assert(LoRomToOffset(0x83D9DF_snes) == 0x1D9DF);
 
 // --- Stage 57 --------------------------------------------------------------------------------
 // JMP $FFD0
@@ -82,12 +82,12 @@ inline constexpr std::array<uint8_t, 14> kC3{0xDA, 0xB6, 0x14, 0x8A, 0xFA, 0x4A,
                                              0x3E, 0xB0, 0x02, 0x1A, 0x60, 0x3A, 0x60};
 
 inline constexpr std::array<BytePatch, 4> kStage57Patches{{
-    {0x86BB79, kC0},  // image offset 0x33B79
-    {0x86FFD0, kC1},  // 0x37FD0
-    {0x86BC04, kC2},  // 0x33C04
-    {0x86BB7C, kC3},  // 0x33B7C
+    {0x86BB79_snes, kC0},  // image offset 0x33B79
+    {0x86FFD0_snes, kC1},  // 0x37FD0
+    {0x86BC04_snes, kC2},  // 0x33C04
+    {0x86BB7C_snes, kC3},  // 0x33B7C
 }};
-static_assert(LoRomToOffset(0x86BB79) == 0x33B79 && LoRomToOffset(0x86FFD0) == 0x37FD0);
-static_assert(LoRomToOffset(0x86BC04) == 0x33C04 && LoRomToOffset(0x86BB7C) == 0x33B7C);
+static_assert(LoRomToOffset(0x86BB79_snes) == 0x33B79 && LoRomToOffset(0x86FFD0_snes) == 0x37FD0);
+static_assert(LoRomToOffset(0x86BC04_snes) == 0x33C04 && LoRomToOffset(0x86BB7C_snes) == 0x33B7C);
 
 }  // namespace quelm::reversal_patches

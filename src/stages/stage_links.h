@@ -13,9 +13,9 @@ namespace quelm {
 
 // Per-stage tables the game keeps one byte per stage in; reset to the identity (with the last
 // stage mapped to the one before it) whenever the order changes.
-constexpr uint32_t kStageIndexTableUs = 0x81B395;  // image offset 0xB395
-constexpr uint32_t kStageIndexTableJp = 0x81B369;  // image offset 0xB369
-constexpr uint32_t kStageIndexTable2 = 0x81FBAC;   // image offset 0xFBAC
+constexpr SnesAddress kStageIndexTableUs = 0x81B395_snes;  // image offset 0xB395
+constexpr SnesAddress kStageIndexTableJp = 0x81B369_snes;  // image offset 0xB369
+constexpr SnesAddress kStageIndexTable2 = 0x81FBAC_snes;   // image offset 0xFBAC
 static_assert(LoRomToOffset(kStageIndexTableUs) == 0xB395);
 static_assert(LoRomToOffset(kStageIndexTableJp) == 0xB369);
 static_assert(LoRomToOffset(kStageIndexTable2) == 0xFBAC);

@@ -17,11 +17,12 @@ namespace quelm::hostile {
 namespace {
 
 // Where the structures that the damaged images break lie in an unexpanded image.
-constexpr uint32_t kObjectListPointers = 0x80D81B;  // one word per stage, offsets in bank 0x85
-constexpr uint32_t kObjectBank = 0x850000;
-constexpr uint32_t kObjectAreaEnd = 0xBCF8;     // end of the object lists within bank 0x85
-constexpr uint32_t kStageLoadLists = 0x86889C;  // first per-stage load-list table
-constexpr uint32_t kLoadListBank = 0x860000;
+constexpr SnesAddress kObjectListPointers =
+    0x80D81B_snes;  // one word per stage, offsets in bank 0x85
+constexpr SnesAddress kObjectBank = 0x850000_snes;
+constexpr uint32_t kObjectAreaEnd = 0xBCF8;             // end of the object lists within bank 0x85
+constexpr SnesAddress kStageLoadLists = 0x86889C_snes;  // first per-stage load-list table
+constexpr SnesAddress kLoadListBank = 0x860000_snes;
 constexpr uint32_t kStageCount = 68;
 static_assert(LoRomToOffset(kObjectListPointers) == 0x581B);
 static_assert(LoRomToOffset(kStageLoadLists) == 0x3089C);
@@ -31,7 +32,7 @@ constexpr uint32_t kLegacyMarkerOffset = 0x187FC0;
 constexpr char kLegacyMarker[] = "EXPANDED ROM  ";  // fourteen characters and the zero byte
 constexpr uint32_t kLinkRecords = 0x104000;         // SNES 0xA0C000, 16 bytes per stage
 constexpr uint32_t kCodeTextEnd = 0x107FB0;
-static_assert(OffsetToLoRom(kLinkRecords) == 0xA0C000);
+static_assert(OffsetToLoRom(kLinkRecords) == 0xA0C000_snes);
 
 using test::Get16;
 using test::Get24;
@@ -41,11 +42,11 @@ using test::Put24;
 // One entry of a load list: where its 3-byte source field lies and the block it names.
 struct LoadListEntry {
   uint32_t sourceField = 0;  // image offset
-  uint32_t source = 0;       // SNES address of the packed block's length word
+  SnesAddress source;        // the packed block's length word
 };
 
 // The entries of the load list at SNES address `address`, read as the expansion reads them.
-std::vector<LoadListEntry> EntriesOf(const std::vector<uint8_t>& image, uint32_t address) {
+std::vector<LoadListEntry> EntriesOf(const std::vector<uint8_t>& image, SnesAddress address) {
   std::vector<LoadListEntry> entries;
   uint32_t at = LoRomToOffset(address);
   const uint16_t header = Get16(image, at);
@@ -57,7 +58,7 @@ std::vector<LoadListEntry> EntriesOf(const std::vector<uint8_t>& image, uint32_t
       at += 9;
       continue;
     }
-    entries.push_back({at + destSize, Get24(image, at + destSize)});
+    entries.push_back({at + destSize, SnesAddress(Get24(image, at + destSize))});
     if (kind == 0xA001) break;
     at += destSize + 3;
   }
@@ -69,7 +70,7 @@ std::vector<LoadListEntry> FirstStageListEntries(const std::vector<uint8_t>& ima
   for (uint32_t s = 0; s < kStageCount; ++s) {
     const uint32_t word = Get16(image, LoRomToOffset(kStageLoadLists) + 2 * s);
     if (word == 0xFFFF) continue;
-    std::vector<LoadListEntry> entries = EntriesOf(image, kLoadListBank | word);
+    std::vector<LoadListEntry> entries = EntriesOf(image, kLoadListBank.WithLow16(word));
     if (!entries.empty()) return entries;
   }
   return {};
@@ -79,8 +80,8 @@ std::vector<LoadListEntry> FirstStageListEntries(const std::vector<uint8_t>& ima
 std::vector<uint32_t> ObjectListOffsets(const std::vector<uint8_t>& image) {
   std::vector<uint32_t> lists;
   for (uint32_t s = 0; s < kStageCount; ++s) {
-    lists.push_back(
-        LoRomToOffset(kObjectBank | Get16(image, LoRomToOffset(kObjectListPointers) + 2 * s)));
+    lists.push_back(LoRomToOffset(
+        kObjectBank.WithLow16(Get16(image, LoRomToOffset(kObjectListPointers) + 2 * s))));
   }
   return lists;
 }
@@ -93,7 +94,7 @@ std::vector<uint8_t> BlockRunningPastTheEnd() {
   std::vector<uint8_t> image = CleanImage();
   const std::vector<LoadListEntry> entries = FirstStageListEntries(image);
   const uint32_t last = static_cast<uint32_t>(image.size()) - 2;
-  Put24(image, entries.at(0).sourceField, OffsetToLoRom(last));
+  Put24(image, entries.at(0).sourceField, OffsetToLoRom(last).value());
   Put16(image, last, 0xFFFF);
   return image;
 }
@@ -138,7 +139,7 @@ std::vector<uint8_t> ObjectListsWithoutTerminator() {
   std::vector<uint8_t> image = CleanImage();
   const std::vector<uint32_t> lists = ObjectListOffsets(image);
   const uint32_t from = *std::min_element(lists.begin(), lists.end());
-  const uint32_t to = LoRomToOffset(kObjectBank | kObjectAreaEnd);
+  const uint32_t to = LoRomToOffset(kObjectBank.WithLow16(kObjectAreaEnd));
   static constexpr uint8_t kRecord[6] = {0x11, 0x00, 0x21, 0x00, 0x01, 0x02};
   for (uint32_t at = from; at < to; ++at) image.at(at) = kRecord[(at - from) % 6];
   return image;

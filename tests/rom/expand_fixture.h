@@ -63,7 +63,7 @@ class BlankImage {
     const uint32_t at = blockAt_;
     std::copy(packed.begin(), packed.end(), image_.begin() + at);
     blockAt_ += static_cast<uint32_t>(packed.size());
-    return OffsetToLoRom(at);
+    return OffsetToLoRom(at).value();
   }
   static std::vector<uint8_t> Pattern(uint32_t size, uint8_t seed) {
     std::vector<uint8_t> raw(size);
@@ -94,14 +94,14 @@ class BlankImage {
     return at;
   }
   void PointStageList(uint32_t table, uint32_t stage, uint32_t at) {
-    Put16(kStageTables[table] + 2 * stage, static_cast<uint16_t>(OffsetToLoRom(at)));
+    Put16(kStageTables[table] + 2 * stage, OffsetToLoRom(at).low16());
   }
   // Places a shared list in bank 0x81 and returns its 16-bit address.
   uint16_t AddSharedList(const std::vector<uint8_t>& bytes) {
     const uint32_t at = sharedAt_;
     std::copy(bytes.begin(), bytes.end(), image_.begin() + at);
     sharedAt_ += static_cast<uint32_t>(bytes.size());
-    return static_cast<uint16_t>(OffsetToLoRom(at));
+    return OffsetToLoRom(at).low16();
   }
   void PutBytes(uint32_t at, const std::vector<uint8_t>& bytes) {
     std::copy(bytes.begin(), bytes.end(), image_.begin() + at);

@@ -40,8 +40,8 @@ using test::Get24;
 
 std::vector<uint8_t> Decode(const std::vector<uint8_t>& image, uint32_t source) {
   std::vector<uint8_t> out(0x20000);
-  const uint16_t n = Get16(image, LoRomToOffset(source));
-  const DecompressResult r = Decompress(image, out, LoRomToOffset(source + 2), n);
+  const uint16_t n = Get16(image, LoRomToOffset(SnesAddress(source)));
+  const DecompressResult r = Decompress(image, out, LoRomToOffset(SnesAddress(source + 2)), n);
   EXPECT_TRUE(r.ok);
   out.resize(r.produced);
   return out;
@@ -59,12 +59,12 @@ std::map<uint32_t, OriginalEntry> OriginalEntries(const std::vector<uint8_t>& im
   const uint32_t tables[] = {0x3089C, 0x30B45, 0x30000, 0x3031E};
   for (uint32_t s = 0; s < 68; ++s) {
     for (uint32_t t : tables)
-      lists.push_back({s, LoRomToOffset(0x860000 | Get16(image, t + 2 * s))});
+      lists.push_back({s, LoRomToOffset(SnesAddress::InBank(0x86, Get16(image, t + 2 * s)))});
   }
   for (uint32_t i = 0; i < 12; ++i)
-    lists.push_back({68, LoRomToOffset(0x810000 | Get16(image, 0xB9D6 + 2 * i))});
+    lists.push_back({68, LoRomToOffset(SnesAddress::InBank(0x81, Get16(image, 0xB9D6 + 2 * i)))});
   for (uint32_t i = 0; i < 35; ++i)
-    lists.push_back({68, LoRomToOffset(0x810000 | Get16(image, 0xB610 + 2 * i))});
+    lists.push_back({68, LoRomToOffset(SnesAddress::InBank(0x81, Get16(image, 0xB610 + 2 * i)))});
   for (uint32_t a :
        {0x8B5Du, 0xB3D9u, 0xB3E2u, 0xB3EBu, 0xB3FEu, 0xB411u, 0xB424u, 0xB437u, 0xB440u, 0xB449u,
         0xB455u, 0xB457u, 0xB465u, 0xB47Du, 0xB49Au, 0xB4A3u, 0xB4ACu, 0xB4E6u, 0xB503u, 0xB50Cu,
@@ -158,7 +158,7 @@ TEST_P(ExpandImage, EveryUnpackedCopyHoldsItsPackedSources) {
     ASSERT_EQ(pos % 32, 29u);
     const uint32_t n = Get16(after, pos);
     const uint32_t length = n == 2 ? 0 : n - 3;
-    const uint32_t address = OffsetToLoRom(pos);
+    const uint32_t address = OffsetToLoRom(pos).value();
     std::vector<uint8_t> expected(length, 0);
     const uint32_t creatorField = Get24(after, pos - 4);
     ASSERT_TRUE(entries.count(creatorField)) << std::hex << pos;

@@ -32,7 +32,7 @@ std::vector<uint8_t> RawAt(const QuelmCore& core, uint32_t pos, uint32_t from, u
 }
 
 uint32_t CopyOf(const QuelmCore& core, uint32_t field) {
-  return LoRomToOffset(core.Read24(field));
+  return LoRomToOffset(SnesAddress(core.Read24(field)));
 }
 
 TEST(ExpandRules, SharedCopyRecordsUpToThreeSharers) {
@@ -214,13 +214,14 @@ TEST(ExpandRules, SharedListsSpecialCases) {
   QuelmCore core;
   ASSERT_TRUE(ExpandBlank(img, core));
 
-  const uint32_t a0At = LoRomToOffset(0x810000 | a0), a1At = LoRomToOffset(0x810000 | a1);
+  const uint32_t a0At = LoRomToOffset(SnesAddress::InBank(0x81, a0));
+  const uint32_t a1At = LoRomToOffset(SnesAddress::InBank(0x81, a1));
   EXPECT_EQ(CopyOf(core, SourceField(a0At, 0, true)), kFirstBlock);
   EXPECT_EQ(core.Read24(SourceField(a0At, 1, true)), r) << "not read past the first entry";
   EXPECT_EQ(core.Read24(a1At + 4), t) << "the 0xFFFE entry is left alone";
   const uint32_t uCopy = CopyOf(core, a1At + 2 + 9 + 2);
   EXPECT_EQ(RawAt(core, uCopy, 0, 0x31), u);
-  const uint32_t vCopy = CopyOf(core, LoRomToOffset(0x810000 | a2) + 5);
+  const uint32_t vCopy = CopyOf(core, LoRomToOffset(SnesAddress::InBank(0x81, a2)) + 5);
   EXPECT_EQ(core.Read16(vCopy), 0x103) << "no region copy for a shared list";
   const uint32_t pCopy = CopyOf(core, 0xB439 + 4);
   EXPECT_EQ(core.Read16(pCopy), 0x100 + 512 + 3);

@@ -50,7 +50,7 @@ StageObject Object(uint16_t extra, uint8_t kind, uint16_t x, uint16_t y, uint16_
 
 constexpr uint32_t kMainFirstList = 0x9000;
 constexpr uint32_t MainImageOffset(uint32_t bankOffset) {
-  return LoRomToOffset(0x850000 | bankOffset);
+  return LoRomToOffset(SnesAddress::InBank(0x85, bankOffset));
 }
 constexpr uint32_t kMainPointerTable = 0x581B;
 
@@ -338,7 +338,7 @@ TEST_F(MainListsTest, WalksStopAtTheImageEnd) {
 constexpr uint32_t kSibling2Pointers = 0xAE9A;
 constexpr uint32_t kSibling2FirstList = 0xB000;
 constexpr uint32_t Sibling2Offset(uint32_t bankOffset) {
-  return LoRomToOffset(0x810000 | bankOffset);
+  return LoRomToOffset(SnesAddress::InBank(0x81, bankOffset));
 }
 
 class Sibling2ListsTest : public ::testing::Test {
@@ -423,7 +423,9 @@ TEST_F(Sibling2ListsTest, InsertMovesLaterListsByFourBytes) {
 
 TEST(Sibling1ListsTest, ColumnsLoadAndStoreWithTheirScreenOffsets) {
   Bytes image = BlankImage(test::kSibling1Title);
-  auto at = [](uint32_t bankOffset) { return LoRomToOffset(0x850000 | bankOffset); };
+  auto at = [](uint32_t bankOffset) {
+    return LoRomToOffset(SnesAddress::InBank(0x85, bankOffset));
+  };
   constexpr uint32_t kPointers = 0x2947C;
   for (uint32_t s = 0; s < 6; ++s) Put16(image, kPointers + 2 * s, 0x9000);
   // Three columns; the first pointer also marks the end of the column table.

@@ -18,7 +18,7 @@ constexpr uint32_t kCostlyStageCount = 68;
 // The four per-stage load-list tables (one word per stage, offsets in bank 0x86).
 constexpr uint32_t kCostlyListTables[] = {0x3089C, 0x30B45, 0x30000, 0x3031E};
 constexpr uint32_t kCostlyList = 0x31000;  // image offset in bank 0x86 (SNES 0x869000)
-static_assert(OffsetToLoRom(kCostlyList) == 0x869000);
+static_assert(OffsetToLoRom(kCostlyList) == 0x869000_snes);
 
 // Start of the longest run of zero bytes in `image` (the generator's unused space).
 inline uint32_t LongestZeroRun(const std::vector<uint8_t>& image, uint32_t& length) {
@@ -46,11 +46,11 @@ void RedirectStageLists(std::vector<uint8_t>& image, uint32_t count, Sources sou
   for (uint32_t i = 0; i < count; ++i, e += 5) {
     image.at(e) = 0x00;
     image.at(e + 1) = 0x10;
-    Put24(image, e + 2, sources(i));
+    Put24(image, e + 2, sources(i).value());
   }
   image.at(e) = 0xFF;
   image.at(e + 1) = 0xFF;
-  const uint16_t word = static_cast<uint16_t>(OffsetToLoRom(kCostlyList));
+  const uint16_t word = OffsetToLoRom(kCostlyList).low16();
   for (uint32_t table : kCostlyListTables) {
     for (uint32_t s = 0; s < kCostlyStageCount; ++s) {
       image.at(table + 2 * s) = static_cast<uint8_t>(word);

@@ -189,7 +189,7 @@ TEST(SampleStageTables, CollisionThresholds) {
     std::set<uint16_t> tables;
     for (uint32_t s = 0; s < kStages; ++s) {
       const uint16_t p = core.Read16(0x2C2D0 + 2 * s);
-      const uint32_t table = LoRomToOffset(0x850000u | p);
+      const uint32_t table = LoRomToOffset(SnesAddress::InBank(0x85, p));
       EXPECT_TRUE(table >= 0x2D400 && table + 30 <= 0x2DE00) << "stage " << s;
       tables.insert(p);
       uint16_t w[15];

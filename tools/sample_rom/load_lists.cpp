@@ -126,7 +126,7 @@ uint16_t PlaceStageList(SampleRomBuilder& b, const std::vector<uint8_t>& bytes,
   const uint32_t at =
       b.Allocate(static_cast<uint32_t>(bytes.size()), what, kStageListAreaFrom, kStageListAreaTo);
   b.PutBytes(at, bytes);
-  return static_cast<uint16_t>(OffsetToLoRom(at));
+  return OffsetToLoRom(at).low16();
 }
 
 uint16_t PlaceSharedList(SampleRomBuilder& b, const std::vector<uint8_t>& bytes,
@@ -134,7 +134,7 @@ uint16_t PlaceSharedList(SampleRomBuilder& b, const std::vector<uint8_t>& bytes,
   const uint32_t at =
       b.Allocate(static_cast<uint32_t>(bytes.size()), what, kSharedListAreaFrom, kSharedListAreaTo);
   b.PutBytes(at, bytes);
-  return static_cast<uint16_t>(OffsetToLoRom(at));
+  return OffsetToLoRom(at).low16();
 }
 
 // Stages 27 and 52 name blocks an earlier stage already has; 26/27 and 52/53 share a layout.

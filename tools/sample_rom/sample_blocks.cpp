@@ -112,7 +112,7 @@ uint32_t PutPackedBlock(SampleRomBuilder& b, std::span<const uint8_t> raw, Sampl
   const std::vector<uint8_t> packed = PackBlock(raw, rng);
   const uint32_t at = b.Allocate(static_cast<uint32_t>(packed.size()), what);
   b.PutBytes(at, packed);
-  return OffsetToLoRom(at);
+  return OffsetToLoRom(at).value();
 }
 
 }  // namespace quelm::sample

@@ -14,7 +14,8 @@ namespace quelm::sample {
 namespace {
 
 constexpr uint32_t kStages = 68;
-constexpr uint32_t kCrusherSettings = 0x81C15B;  // image offset 0xC15B, 22 bytes (w0 .. w20)
+constexpr SnesAddress kCrusherSettings =
+    0x81C15B_snes;  // image offset 0xC15B, 22 bytes (w0 .. w20)
 constexpr uint32_t kCrusherSettingsSize = 22;
 static_assert(LoRomToOffset(kCrusherSettings) == 0xC15B);
 
@@ -45,7 +46,7 @@ void AddCrusherSettings(SampleRomBuilder& b) {
 // The game's stage index tables; the stage order pass rewrites both.
 void AddStageIndexTables(SampleRomBuilder& b) {
   SampleRandom rng = b.RandomFor("stage index tables");
-  for (uint32_t table : {kStageIndexTableUs, kStageIndexTable2}) {
+  for (SnesAddress table : {kStageIndexTableUs, kStageIndexTable2}) {
     const uint32_t at = LoRomToOffset(table);
     b.Claim(at, kStages, "stage index table");
     for (uint32_t n = 0; n < kStages; ++n) {
@@ -74,7 +75,8 @@ void AddPatchSites(SampleRomBuilder& b, std::span<const BytePatch> rows, const s
   }
 }
 
-constexpr uint32_t kReentryWords[] = {0x86B638, 0x86B620};  // image offsets 0x33638, 0x33620
+constexpr SnesAddress kReentryWords[] = {0x86B638_snes,
+                                         0x86B620_snes};  // image offsets 0x33638, 0x33620
 
 }  // namespace
 
@@ -87,7 +89,8 @@ void AddStagePassData(SampleRomBuilder& b) {
   AddPatchSites(b, reversal_patches::kStage22Patches, "stage 22 reversal");
   AddPatchSites(b, reversal_patches::kStage57Patches, "stage 57 reversal");
   SampleRandom rng = b.RandomFor("re-entry words");
-  for (uint32_t word : kReentryWords) AddPatchSite(b, rng, LoRomToOffset(word), 2, "re-entry word");
+  for (SnesAddress word : kReentryWords)
+    AddPatchSite(b, rng, LoRomToOffset(word), 2, "re-entry word");
 }
 
 }  // namespace quelm::sample

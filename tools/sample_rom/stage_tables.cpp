@@ -14,14 +14,16 @@ namespace {
 
 constexpr uint32_t kStages = kMainStageCount;
 
-constexpr uint32_t kObjectListPointers = 0x80D81B;  // image offset 0x581B, one word per stage
+constexpr SnesAddress kObjectListPointers =
+    0x80D81B_snes;  // image offset 0x581B, one word per stage
 constexpr uint32_t kObjectBank = 0x85;
-constexpr uint32_t kObjectAreaStart = 0x858000;    // image offset 0x28000
-constexpr uint32_t kObjectAreaEnd = 0x85BCF8;      // image offset 0x2BCF8
-constexpr uint32_t kLayoutTypes = 0x868296;        // image offset 0x30296, one word per stage
-constexpr uint32_t kCollisionPointers = 0x85C2D0;  // image offset 0x2C2D0, one word per stage
-constexpr uint32_t kThresholdArea = 0x85D400;      // image offset 0x2D400
-constexpr uint32_t kThresholdAreaEnd = 0x85DE00;   // image offset 0x2DE00
+constexpr SnesAddress kObjectAreaStart = 0x858000_snes;  // image offset 0x28000
+constexpr SnesAddress kObjectAreaEnd = 0x85BCF8_snes;    // image offset 0x2BCF8
+constexpr SnesAddress kLayoutTypes = 0x868296_snes;      // image offset 0x30296, one word per stage
+constexpr SnesAddress kCollisionPointers =
+    0x85C2D0_snes;                                     // image offset 0x2C2D0, one word per stage
+constexpr SnesAddress kThresholdArea = 0x85D400_snes;  // image offset 0x2D400
+constexpr SnesAddress kThresholdAreaEnd = 0x85DE00_snes;  // image offset 0x2DE00
 constexpr uint32_t kThresholdCount = 15;
 constexpr uint32_t kThresholdTableSize = 2 * kThresholdCount;
 constexpr uint32_t kTileCount = 1024;
@@ -33,7 +35,7 @@ static_assert(LoRomToOffset(kLayoutTypes) == 0x30296);
 static_assert(LoRomToOffset(kCollisionPointers) == 0x2C2D0);
 static_assert(LoRomToOffset(kThresholdArea) == 0x2D400 &&
               LoRomToOffset(kThresholdAreaEnd) == 0x2DE00);
-static_assert(kObjectAreaStart >> 16 == kObjectBank && kThresholdArea >> 16 == kObjectBank);
+static_assert(kObjectAreaStart.bank() == kObjectBank && kThresholdArea.bank() == kObjectBank);
 
 // Layout type per stage. Every value that gives a real size appears (never 4 or 20 and above);
 // the stages the passes edit get a size that holds the blocks and objects the edits name:
@@ -50,7 +52,7 @@ constexpr uint16_t kLayoutTypeTable[kStages] = {
     1,  17, 10, 11, 13, 15, 19, 6,          // 60-67
 };
 
-uint32_t Offset(uint32_t snes) {
+uint32_t Offset(SnesAddress snes) {
   return LoRomToOffset(snes);
 }
 
@@ -87,7 +89,7 @@ void AddObjectLists(SampleRomBuilder& b) {
       throw std::logic_error("sample object lists overflow the object area at stage " +
                              std::to_string(s));
     }
-    b.Put16(Offset(kObjectListPointers) + 2 * s, static_cast<uint16_t>(OffsetToLoRom(pos)));
+    b.Put16(Offset(kObjectListPointers) + 2 * s, OffsetToLoRom(pos).low16());
     b.PutBytes(pos, bytes);
     pos += static_cast<uint32_t>(bytes.size());
   }
@@ -112,7 +114,7 @@ void AddCollisionThresholds(SampleRomBuilder& b) {
   }
   for (uint32_t s = 0; s < kStages; ++s) {
     const uint32_t table = area + rng.Below(tables) * kThresholdTableSize;
-    b.Put16(Offset(kCollisionPointers) + 2 * s, static_cast<uint16_t>(OffsetToLoRom(table)));
+    b.Put16(Offset(kCollisionPointers) + 2 * s, OffsetToLoRom(table).low16());
   }
 }
 
