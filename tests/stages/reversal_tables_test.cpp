@@ -1,11 +1,13 @@
 // Every value the reversal of all reversible stages writes, checked byte for byte against tables
 // typed out here independently of the pass's own tables: code runs, entrance words, door
-// parameter records, layout blocks, layout types and door objects.
+// parameter records, layout types and door objects. The layout block edits are checked by what
+// they do to the stand-in's layouts (their values are pinned by the end-to-end golden images).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,51 +100,32 @@ const ParamRecord kParamRecords[] = {
     {12, 25, 3, 1, 12}, {22, 26, 3, 1, 12},     {25, 27, 3, 1, 12},
 };
 
-struct Block {
-  uint16_t stage;
-  int screenColumn, screenRow, blockColumn, blockRow;
-  uint16_t value;
-};
-const Block kBlocks[] = {
-    {6, 5, 0, 3, 4, 0x803F},  {6, 5, 0, 4, 4, 0x0004},   {6, 5, 0, 6, 5, 0x003F},
-    {6, 5, 0, 7, 5, 0x0029},  {6, 5, 0, 6, 6, 0x0004},   {6, 5, 0, 7, 6, 0x0004},
-    {12, 5, 0, 5, 5, 0x0000}, {12, 5, 0, 6, 5, 0x0043},  {12, 5, 0, 7, 5, 0x0000},
-    {12, 5, 0, 5, 6, 0x0052}, {12, 5, 0, 6, 6, 0x0052},  {12, 5, 0, 7, 6, 0x0052},
-    {12, 7, 1, 2, 0, 0x0000}, {12, 7, 1, 3, 0, 0x803A},  {12, 7, 1, 4, 0, 0x003A},
-    {12, 7, 1, 2, 1, 0x0050}, {12, 7, 1, 3, 1, 0xC03A},  {12, 7, 1, 4, 1, 0x403A},
-    {12, 7, 1, 1, 3, 0x003F}, {12, 7, 1, 2, 3, 0x0000},  {12, 7, 1, 1, 4, 0x004E},
-    {12, 7, 1, 2, 4, 0x0050}, {12, 10, 1, 0, 4, 0x8023}, {12, 10, 1, 0, 5, 0x0043},
-    {14, 1, 0, 1, 2, 0x0000}, {14, 1, 0, 0, 3, 0x001D},  {14, 1, 0, 1, 3, 0x0007},
-    {14, 1, 0, 0, 4, 0x0000}, {29, 0, 0, 6, 3, 0x0007},  {29, 0, 0, 6, 4, 0x0058},
-    {36, 0, 3, 4, 5, 0x0005}, {36, 0, 3, 4, 6, 0x0031},  {39, 2, 0, 3, 2, 0x000D},
-    {39, 2, 0, 4, 2, 0x0055}, {39, 2, 0, 5, 2, 0x0000},  {39, 2, 0, 3, 3, 0x003B},
-    {39, 2, 0, 4, 3, 0x0062}, {39, 2, 0, 5, 3, 0x0000},  {39, 2, 0, 6, 2, 0x0000},
-    {39, 2, 0, 7, 2, 0x0000}, {39, 2, 0, 7, 3, 0x0067},  {47, 0, 0, 0, 0, 0x000B},
-    {47, 0, 0, 1, 0, 0x0009}, {47, 0, 0, 0, 1, 0x000D},  {47, 0, 0, 1, 1, 0x000C},
-    {47, 0, 0, 0, 2, 0x000F}, {47, 0, 0, 1, 2, 0x000E},  {47, 0, 0, 0, 3, 0x0000},
-    {47, 0, 0, 0, 4, 0x003B}, {47, 0, 0, 1, 4, 0x803A},  {47, 0, 0, 2, 4, 0x002F},
-    {47, 0, 0, 3, 4, 0x0000}, {47, 0, 0, 1, 5, 0x803D},  {47, 0, 0, 2, 5, 0x803C},
-    {47, 0, 0, 3, 5, 0x002F}, {50, 2, 0, 3, 3, 0x0000},  {51, 0, 0, 2, 3, 0x0000},
-    {51, 0, 0, 2, 4, 0x002D}, {51, 1, 0, 0, 3, 0x002E},  {51, 1, 0, 0, 4, 0x002C},
-    {51, 1, 0, 0, 5, 0x003C},
-};
-
 class ReversalTablesTest : public StagePassTest {
  protected:
-  // Gives each stage with blocks a layout eight screens wide and two high, so that every block
-  // lies inside the stage's own 8 KB layout copy of the fixture.
+  // Gives each stage a layout eight screens wide and two high, so that every block a reversal
+  // edit names lies inside the stage's own 8 KB layout copy of the fixture.
   void Prepare8x2() {
     Prepare(1);
-    for (uint16_t s : {6, 12, 14, 29, 36, 39, 47, 50, 51}) core.Write16(0x30296 + 2 * s, 0);
+    for (uint32_t s = 0; s < kMainStageCount; ++s) core.Write16(0x30296 + 2 * s, 0);
   }
-  static uint32_t BlockOffset(const Block& b) {
-    return kLayoutCopies + 0x2000 * b.stage +
-           2 * (((b.screenRow * 8 + b.screenColumn) * 8 + b.blockRow) * 8 + b.blockColumn);
+  std::vector<uint8_t> LayoutCopies() const {
+    return Bytes(kLayoutCopies, 0x2000 * kMainStageCount);
+  }
+  // The layout words that differ from `before`, as stage -> (word offset in its copy -> value).
+  std::map<uint32_t, std::map<uint32_t, uint16_t>> ChangedLayoutWords(
+      const std::vector<uint8_t>& before) const {
+    std::map<uint32_t, std::map<uint32_t, uint16_t>> changed;
+    const std::vector<uint8_t> after = LayoutCopies();
+    for (uint32_t at = 0; at < after.size(); at += 2) {
+      if (after[at] != before[at] || after[at + 1] != before[at + 1])
+        changed[at / 0x2000][at % 0x2000] = static_cast<uint16_t>(after[at] | after[at + 1] << 8);
+    }
+    return changed;
   }
 };
 
 TEST_F(ReversalTablesTest, AllStagesReversedWriteEveryTableValue) {
-  Prepare8x2();
+  Prepare(1);
   const uint16_t word10 = core.Read16(0x138000 + 256 * 10 + 32);
   std::map<uint16_t, std::vector<StageObject>> before;
   for (uint16_t s : {6, 10, 11, 12, 22, 25, 39, 47, 50}) before[s] = ObjectsOf(s);
@@ -165,12 +148,6 @@ TEST_F(ReversalTablesTest, AllStagesReversedWriteEveryTableValue) {
               (std::vector<uint8_t>{p.b0, p.b1, static_cast<uint8_t>(p.word & 0xFF),
                                     static_cast<uint8_t>(p.word >> 8)}))
         << "stage " << p.stage << " record " << p.record;
-  }
-  for (const Block& b : kBlocks) {
-    ASSERT_LT(BlockOffset(b), kLayoutCopies + 0x2000 * (b.stage + 1u));
-    EXPECT_EQ(core.Read16(BlockOffset(b)), b.value)
-        << "stage " << b.stage << " block " << b.screenColumn << "," << b.screenRow << " / "
-        << b.blockColumn << "," << b.blockRow;
   }
   EXPECT_EQ(core.Read16(0x30296 + 2 * 36), 7);
   EXPECT_EQ(core.Read16(0x30296 + 2 * 52), 8);
@@ -210,6 +187,55 @@ TEST_F(ReversalTablesTest, AllStagesReversedWriteEveryTableValue) {
     ++checked;
   }
   EXPECT_GE(checked, 8u) << "the stand-in should give most edits an object to change";
+}
+
+// Each stage's layout edits, made alone, stay inside that stage's own layout copy; made all
+// together, they are exactly the union of the edits made alone: an edit table attached to the
+// wrong stage, or a block landing in a neighbour's copy, shows here.
+TEST_F(ReversalTablesTest, LayoutEditsStayInTheirStagesCopyAndAddUp) {
+  Prepare8x2();
+  const std::vector<uint8_t> clean = LayoutCopies();
+  rng.Seed(5);
+  ReverseStages(core, rng, 2, std::vector<uint16_t>{});
+  const auto byPreparation = ChangedLayoutWords(clean);
+
+  std::map<uint32_t, std::map<uint32_t, uint16_t>> union_ = byPreparation;
+  std::set<uint32_t> editing;
+  for (uint16_t stage : kReversibleStages) {
+    Prepare8x2();
+    rng.Seed(5);
+    ReverseStages(core, rng, 2, std::vector<uint16_t>{stage});
+    auto changed = ChangedLayoutWords(clean);
+    for (const auto& [s, words] : byPreparation) {
+      for (const auto& [at, value] : words) {
+        if (changed[s].count(at) && changed[s][at] == value) changed[s].erase(at);
+      }
+      if (changed[s].empty()) changed.erase(s);
+    }
+    for (const auto& [s, words] : changed) {
+      EXPECT_EQ(s, stage) << "reversing stage " << stage << " edited the layout of stage " << s;
+      for (const auto& [at, value] : words) union_[s][at] = value;
+    }
+    if (!changed.empty()) editing.insert(stage);
+  }
+  EXPECT_EQ(editing, (std::set<uint32_t>{6, 12, 14, 29, 36, 39, 47, 50, 51}));
+
+  Prepare8x2();
+  rng.Seed(5);
+  ReverseStages(core, rng, 2, kReversibleStages);
+  EXPECT_EQ(ChangedLayoutWords(clean), union_);
+}
+
+// The layout edits are fixed: another seed gives the same layouts.
+TEST_F(ReversalTablesTest, LayoutEditsDoNotDependOnTheSeed) {
+  std::vector<std::vector<uint8_t>> layouts;
+  for (uint32_t seed : {77u, 123456u}) {
+    Prepare8x2();
+    rng.Seed(seed);
+    ReverseStages(core, rng, 2, kReversibleStages);
+    layouts.push_back(LayoutCopies());
+  }
+  EXPECT_EQ(layouts[0], layouts[1]);
 }
 
 }  // namespace
