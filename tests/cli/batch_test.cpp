@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/test_directory.h"
 #include "cli/progress_line.h"
 #include "cli_test_support.h"
 #include "formats/bps.h"
@@ -31,17 +32,8 @@ using Bytes = std::vector<uint8_t>;
 
 class BatchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quelm_batch_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { dir_ = test::FreshTestDirectory("quelm_batch_test"); }
+  void TearDown() override { test::RemoveTestDirectory(dir_); }
 
   std::string WriteRom(const std::string& name, const sample::SampleRomOptions& options = {}) {
     const Bytes bytes = sample::BuildSampleRom(options);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_directory.h"
 #include "cli_test_support.h"
 #include "randomizer/code.h"
 #include "run/run.h"
@@ -28,24 +29,12 @@ namespace fs = std::filesystem;
 
 using namespace cli_test;
 
-struct CliResult {
-  int exitCode = -1;
-  std::string out, err;
-};
+using CliResult = ProgramResult;
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quelm_cli_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { dir_ = test::FreshTestDirectory("quelm_cli_test"); }
+  void TearDown() override { test::RemoveTestDirectory(dir_); }
 
   std::string WriteRom(const std::string& name, const sample::SampleRomOptions& options = {}) {
     std::vector<uint8_t> bytes = sample::BuildSampleRom(options);
@@ -56,18 +45,7 @@ class CliTest : public ::testing::Test {
   }
 
   // Runs the program in the test's directory.
-  CliResult Run(const std::vector<std::string>& args) {
-    std::string command = "cd " + Quote(dir_.string()) + " && " + Quote(Binary());
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " >" + Quote((dir_ / "stdout.txt").string()) + " 2>" +
-               Quote((dir_ / "stderr.txt").string());
-    const int status = std::system(command.c_str());
-    CliResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadText(dir_ / "stdout.txt");
-    r.err = ReadText(dir_ / "stderr.txt");
-    return r;
-  }
+  CliResult Run(const std::vector<std::string>& args) { return RunProgramIn(dir_, args); }
 
   // Exit code that goes with a status line.
   static int ExitFor(const std::string& status) { return status == "Error" ? 3 : 0; }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_directory.h"
 #include "cli_test_support.h"
 #include "formats/reference_bps.h"
 #include "sample_rom/sample_rom.h"
@@ -23,24 +24,12 @@ namespace fs = std::filesystem;
 using namespace cli_test;
 using Bytes = std::vector<uint8_t>;
 
-struct Result {
-  int exitCode = -1;
-  std::string out, err;
-};
+using Result = ProgramResult;
 
 class ShareTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quelm_share_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { dir_ = test::FreshTestDirectory("quelm_share_test"); }
+  void TearDown() override { test::RemoveTestDirectory(dir_); }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -58,17 +47,7 @@ class ShareTest : public ::testing::Test {
                static_cast<std::streamsize>(bytes.size()));
   }
 
-  Result Run(const std::vector<std::string>& args) const {
-    std::string command = "cd " + Quote(dir_.string()) + " && " + Quote(Binary());
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " >" + Quote(Path("stdout.txt")) + " 2>" + Quote(Path("stderr.txt"));
-    const int status = std::system(command.c_str());
-    Result r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadText(dir_ / "stdout.txt");
-    r.err = ReadText(dir_ / "stderr.txt");
-    return r;
-  }
+  Result Run(const std::vector<std::string>& args) const { return RunProgramIn(dir_, args); }
 
   fs::path dir_;
 };

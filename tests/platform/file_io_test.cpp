@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_directory.h"
 #include "platform/file_error.h"
 #include "platform/file_io_posix.h"
 
@@ -80,17 +81,9 @@ ChildEnd InChild(const std::function<int()>& body, const std::function<void()>& 
 class FileIoTest : public ::testing::TestWithParam<Temporary> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quelm_file_io_" + std::to_string(::getpid()) + "_" +
-            std::to_string(static_cast<int>(GetParam())) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = test::FreshTestDirectory("quelm_file_io", std::to_string(static_cast<int>(GetParam())));
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { test::RemoveTestDirectory(dir_); }
   fs::path dir_;
 };
 
