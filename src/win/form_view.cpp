@@ -11,40 +11,6 @@
 namespace quelm::win {
 namespace {
 
-// Tool tips of the form: control and the string resource with its text, in the order they are
-// added.
-struct ToolTipEntry {
-  int controlId;
-  UINT textId;
-};
-constexpr std::array<ToolTipEntry, 25> kToolTips{{
-    {IDC_COMMON_DIFFICULTY, IDS_TIP_DIFFICULTY},
-    {IDC_COMMON_RANDOMBEHAVIOR, IDS_TIP_RANDOMBEHAVIOR},
-    {IDC_COMMON_RANDTYPE, IDS_TIP_RANDTYPE},
-    {IDC_SEED, IDS_TIP_SEED},
-    {IDC_ARVEK_HEALTH, IDS_TIP_ARVEK_HEALTH},
-    {IDC_ARVEK_ACCELERATION, IDS_TIP_ARVEK_ACCELERATION},
-    {IDC_ARVEK_SPEED, IDS_TIP_ARVEK_SPEED},
-    {IDC_ARVEK_WHIPDAMAGE, IDS_TIP_ARVEK_WHIPDAMAGE},
-    {IDC_ARVEK_WHIPLENGTH, IDS_TIP_ARVEK_WHIPLENGTH},
-    {IDC_ARVEK_ITEMDAMAGE, IDS_TIP_ARVEK_ITEMDAMAGE},
-    {IDC_LEVEL_ORDER, IDS_TIP_LEVEL_ORDER},
-    {IDC_LEVEL_REVERSE, IDS_TIP_LEVEL_REVERSE},
-    {IDC_LEVEL_CANDLE, IDS_TIP_LEVEL_CANDLE},
-    {IDC_LEVEL_CRUSHERS, IDS_TIP_LEVEL_CRUSHERS},
-    {IDC_LEVEL_ITEMGFX, IDS_TIP_LEVEL_ITEMGFX},
-    {IDC_ENEMY_HEALTH, IDS_TIP_ENEMY_HEALTH},
-    {IDC_ENEMY_DAMAGE, IDS_TIP_ENEMY_DAMAGE},
-    {IDC_ENEMY_SPEED, IDS_TIP_ENEMY_SPEED},
-    {IDC_ENEMY_BEHAVIOR, IDS_TIP_ENEMY_BEHAVIOR},
-    {IDC_ENEMY_ID, IDS_TIP_ENEMY_ID},
-    {IDC_BOSS_HEALTH, IDS_TIP_BOSS_HEALTH},
-    {IDC_BOSS_DAMAGE, IDS_TIP_BOSS_DAMAGE},
-    {IDC_BOSS_SPEED, IDS_TIP_BOSS_SPEED},
-    {IDC_BOSS_BEHAVIOR, IDS_TIP_BOSS_BEHAVIOR},
-    {IDC_CODE, IDS_TIP_CODE},
-}};
-
 // A click in the code box copies the whole code: the box handles the release as an edit box
 // does, then selects everything and copies it.
 LRESULT CALLBACK CodeBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -178,16 +144,21 @@ void FormView::AddToolTips() {
                                ::GetModuleHandleW(nullptr), nullptr);
   if (toolTip_ == nullptr) return;  // the form goes on without tool tips
   ::SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 400);
-  for (const ToolTipEntry& tip : kToolTips) {
+  // The texts are string resources, named by the form's tables.
+  const auto add = [this](int controlId, int textId) {
     TOOLINFOW info{};
     info.cbSize = sizeof info;
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = hwnd_;
-    info.uId = reinterpret_cast<UINT_PTR>(Item(tip.controlId));
+    info.uId = reinterpret_cast<UINT_PTR>(Item(controlId));
     info.hinst = ::GetModuleHandleW(nullptr);
-    info.lpszText = MAKEINTRESOURCEW(tip.textId);
+    info.lpszText = MAKEINTRESOURCEW(textId);
     ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  };
+  for (const form::FormControl& c : form::kFormControls) {
+    if (c.toolTipTextId != 0) add(c.controlId, c.toolTipTextId);
   }
+  for (const SettingEntry& s : kSettingsTable) add(s.controlId, s.toolTipTextId);
   ::SendMessageW(toolTip_, TTM_ACTIVATE, TRUE, 0);
 }
 

@@ -31,6 +31,30 @@ std::wstring FileFilter() {
   return filter;
 }
 
+// Shows the system's Open or Save dialog for ROM files, starting from `initial`; the chosen
+// path, or nothing when the user cancels.
+std::optional<std::wstring> AskForRomPath(HWND owner, bool save, const std::wstring& initial) {
+  const std::wstring filter = FileFilter();
+  std::wstring path = initial;
+  path.resize(32768, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFile = path.data();
+  dialog.nMaxFile = static_cast<DWORD>(path.size());
+  if (save) {
+    dialog.lpstrDefExt = L"smc";
+    dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER;
+    if (!::GetSaveFileNameW(&dialog)) return std::nullopt;
+  } else {
+    dialog.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER;
+    if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
+  }
+  path.resize(std::wcslen(path.c_str()));
+  return path;
+}
+
 std::wstring FileNameOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -198,18 +222,8 @@ std::string MainWindow::StatusText() const {
 
 void MainWindow::OnFileOpen() {
   model_.BeginOpen();
-  std::wstring path(32768, L'\0');
-  const std::wstring filter = FileFilter();
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = hwnd_;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.lpstrFile = path.data();
-  dialog.nMaxFile = static_cast<DWORD>(path.size());
-  dialog.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER;
-  if (!::GetOpenFileNameW(&dialog)) return;
-  path.resize(std::wcslen(path.c_str()));
-  model_.OpenFile(Narrow(path));
+  const std::optional<std::wstring> path = AskForRomPath(hwnd_, false, L"");
+  if (path) model_.OpenFile(Narrow(*path));
 }
 
 void MainWindow::OnEnterCode() {
@@ -218,20 +232,8 @@ void MainWindow::OnEnterCode() {
 }
 
 void MainWindow::OnFileSave() {
-  std::wstring path = Widen(model_.SaveName());
-  path.resize(32768, L'\0');
-  const std::wstring filter = FileFilter();
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = hwnd_;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.lpstrFile = path.data();
-  dialog.nMaxFile = static_cast<DWORD>(path.size());
-  dialog.lpstrDefExt = L"smc";
-  dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER;
-  if (!::GetSaveFileNameW(&dialog)) return;
-  path.resize(std::wcslen(path.c_str()));
-  model_.Save(Narrow(path));
+  const std::optional<std::wstring> path = AskForRomPath(hwnd_, true, Widen(model_.SaveName()));
+  if (path) model_.Save(Narrow(*path));
 }
 
 }  // namespace quelm::win

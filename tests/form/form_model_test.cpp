@@ -131,7 +131,9 @@ TEST_F(FormModelTest, OpenRefusesWhatTheAcceptanceDecisionRefuses) {
     ASSERT_EQ(sink_.shown.size(), 1u);
     EXPECT_EQ(sink_.shown[0].text, c.message);
     EXPECT_EQ(sink_.shown[0].kind, c.kind);
-    if (c.kind == MessageKind::kInformation) EXPECT_EQ(sink_.shown[0].caption, "QuelmRandomizer");
+    if (c.kind == MessageKind::kInformation) {
+      EXPECT_EQ(sink_.shown[0].caption, "QuelmRandomizer");
+    }
   }
 }
 
@@ -507,7 +509,9 @@ TEST(FormControls, EveryControlHasOneIdOneNameAndItsToolTip) {
   }
   int tips = static_cast<int>(kSettingCount);
   for (const FormControl& c : kFormControls) {
-    if (c.controlId != 0) EXPECT_TRUE(ids.emplace(c.controlId, c.name).second) << c.name;
+    if (c.controlId != 0) {
+      EXPECT_TRUE(ids.emplace(c.controlId, c.name).second) << c.name;
+    }
     tips += c.toolTip.empty() ? 0 : 1;
   }
   EXPECT_EQ(tips, 25);

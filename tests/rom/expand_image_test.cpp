@@ -188,7 +188,9 @@ TEST_P(ExpandImage, EveryUnpackedCopyHoldsItsPackedSources) {
     }
     ASSERT_TRUE(std::equal(expected.begin(), expected.end(), after.begin() + pos + 3))
         << "block at 0x" << std::hex << pos;
-    if (length > 0) EXPECT_EQ(after[pos + 2], 0x80);
+    if (length > 0) {
+      EXPECT_EQ(after[pos + 2], 0x80);
+    }
     const uint32_t end = pos + ((n + 60) & ~31u) + 3;
     for (uint32_t i = pos + n; i < end; ++i) ASSERT_EQ(after[i], 0) << std::hex << i;
     pos = end + 61 - (end % 32);

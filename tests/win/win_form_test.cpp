@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "form/form_controls.h"
 #include "platform/file_io.h"
 #include "platform/message_sink.h"
 #include "rom/crc32.h"
@@ -149,6 +150,18 @@ TEST_F(WinFormTest, FirstStartShowsTheDefaultForm) {
   ASSERT_NE(form.ToolTip(), nullptr);
   EXPECT_EQ(::SendMessageW(form.ToolTip(), TTM_GETTOOLCOUNT, 0, 0), 25);
   EXPECT_TRUE(sink_.shown.empty());
+}
+
+// Each tool tip's string resource holds the text the form's tables give that control.
+TEST(WinResources, ToolTipResourcesHoldTheTablesTexts) {
+  for (const form::FormControl& c : form::kFormControls) {
+    if (c.toolTipTextId != 0) {
+      EXPECT_EQ(Narrow(LoadText(static_cast<UINT>(c.toolTipTextId))), c.toolTip) << c.controlId;
+    }
+  }
+  for (const SettingEntry& s : kSettingsTable) {
+    EXPECT_EQ(Narrow(LoadText(static_cast<UINT>(s.toolTipTextId))), s.toolTip) << s.name;
+  }
 }
 
 TEST_F(WinFormTest, SeedFieldShowsItsIndication) {
