@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "form/form_controls.h"
 #include "win/resource.h"
 #include "win/win_text.h"
 
