@@ -4,17 +4,70 @@
 #include <bit>
 #include <cstring>
 
-#include "formats/suffix_array.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quelm::bps_internal {
+namespace {
+
+uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Tables grow with their input up to a size that stays in the processor's caches.
+int TableBits(size_t size, int below, int largest) {
+  return std::clamp(static_cast<int>(std::bit_width(size)) - below, 6, largest);
+}
+
+// Pushes `position` in front of a bucket of `ways` positions, dropping the oldest.
+void PushFront(int32_t* bucket, int ways, size_t position) {
+  for (int w = ways - 1; w > 0; --w) bucket[w] = bucket[w - 1];
+  bucket[0] = static_cast<int32_t>(position);
+}
+
+// One bit per start in the window whose four bytes equal the pattern's, low bit first.
+void WindowHits(const uint8_t* w, const uint8_t* pattern, uint64_t (&bits)[kNearWindow / 64]) {
+  const uint8_t k0 = pattern[0], k1 = pattern[1], k2 = pattern[2], k3 = pattern[3];
+#if defined(__SSE2__)
+  const __m128i b0 = _mm_set1_epi8(static_cast<char>(k0));
+  const __m128i b1 = _mm_set1_epi8(static_cast<char>(k1));
+  const __m128i b2 = _mm_set1_epi8(static_cast<char>(k2));
+  const __m128i b3 = _mm_set1_epi8(static_cast<char>(k3));
+  auto at = [w](size_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i)); };
+  for (size_t i = 0; i < kNearWindow; i += 16) {
+    const __m128i m01 = _mm_and_si128(_mm_cmpeq_epi8(at(i), b0), _mm_cmpeq_epi8(at(i + 1), b1));
+    const __m128i m23 = _mm_and_si128(_mm_cmpeq_epi8(at(i + 2), b2), _mm_cmpeq_epi8(at(i + 3), b3));
+    const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(m01, m23)));
+    bits[i / 64] |= uint64_t{mask} << (i % 64);
+  }
+#else
+  // The same bits without vector instructions: a byte per start, eight gathered at a time.
+  uint8_t m[kNearWindow];
+  for (size_t i = 0; i < kNearWindow; ++i)
+    m[i] = (w[i] == k0) & (w[i + 1] == k1) & (w[i + 2] == k2) & (w[i + 3] == k3);
+  for (size_t i = 0; i < kNearWindow; i += 8) {
+    const uint64_t x = Load64(m + i);
+    bits[i / 64] |= ((x * 0x0102040810204080ull) >> 56) << (i % 64);
+  }
+#endif
+}
+
+}  // namespace
 
 size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
   size_t n = 0;
   // Eight bytes at a time: the first differing byte is the lowest set byte of the difference.
   while (n + 8 <= limit) {
-    uint64_t x, y;
-    std::memcpy(&x, a + n, 8);
-    std::memcpy(&y, b + n, 8);
+    const uint64_t x = Load64(a + n), y = Load64(b + n);
     if (x != y) {
       if constexpr (std::endian::native == std::endian::little)
         return n + static_cast<size_t>(std::countr_zero(x ^ y) / 8);
@@ -26,110 +79,107 @@ size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
   return n;
 }
 
+size_t CommonLengthBefore(const uint8_t* a, const uint8_t* b, size_t limit) {
+  size_t n = 0;
+  while (n < limit && *(a - 1 - n) == *(b - 1 - n)) ++n;
+  return n;
+}
+
 SourceIndex::SourceIndex(std::span<const uint8_t> source)
-    : source_(source), suffixes_(BuildSuffixArray(source)), pairStarts_(65537, 0) {
-  if (source.empty()) return;
-  // Sorted suffixes group by their first two bytes; the one-byte last suffix sorts before every
-  // pair that starts with its byte, so it belongs to no pair's range.
-  std::vector<uint32_t> counts(65536, 0);
-  for (size_t i = 0; i + 1 < source.size(); ++i) ++counts[source[i] << 8 | source[i + 1]];
-  const uint8_t last = source.back();
-  uint32_t at = 0;
-  for (uint32_t pair = 0; pair < 65536; ++pair) {
-    if (pair == uint32_t{last} << 8) ++at;  // the last suffix
-    pairStarts_[pair] = at;
-    at += counts[pair];
-  }
-  pairStarts_[65536] = at;
+    : bits_(TableBits(source.size(), 5, 16)), slots_(size_t{kWays} << bits_, -1) {
+  for (size_t i = 0; i + 8 <= source.size(); i += kStride)
+    PushFront(&slots_[size_t{Hash(source.data() + i)} * kWays], kWays, i);
 }
 
-size_t SourceIndex::CommonPrefix(size_t suffix, std::span<const uint8_t> pattern,
-                                 size_t from) const {
-  const size_t limit = std::min(pattern.size(), source_.size() - suffix);
-  if (from >= limit) return limit;
-  return from + CommonLength(source_.data() + suffix + from, pattern.data() + from, limit - from);
+uint32_t SourceIndex::Hash(const uint8_t* bytes) const {
+  // Six bytes: the two above them shifted out.
+  const uint64_t six = Load64(bytes) << 16;
+  return static_cast<uint32_t>((six * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
 }
 
-void SourceIndex::Find(std::span<const uint8_t> pattern, Matches& found) const {
-  const size_t n = suffixes_.size();
-  // Matches shorter than two bytes are never worth a copy.
-  if (n < 2 || pattern.size() < 2) return;
-  const uint32_t pair = uint32_t{pattern[0]} << 8 | pattern[1];
-  size_t lo = pairStarts_[pair], hi = pairStarts_[pair + 1];
-  if (lo == hi) return;
-  const size_t first = lo, last = hi;
-  // Binary search for where the pattern would sit among the sorted suffixes. Every suffix between
-  // the two bounds shares at least the smaller of the bounds' common prefixes with the pattern, so
-  // each comparison starts there.
-  size_t lcpLo = 2, lcpHi = 2;
-  while (lo < hi) {
-    const size_t mid = lo + (hi - lo) / 2;
-    const size_t suffix = static_cast<size_t>(suffixes_[mid]);
-    const size_t l = CommonPrefix(suffix, pattern, std::min(lcpLo, lcpHi));
-    const bool suffixBelow =
-        l < pattern.size() && (suffix + l == source_.size() || source_[suffix + l] < pattern[l]);
-    if (suffixBelow) {
-      lo = mid + 1;
-      lcpLo = l;
-    } else {
-      hi = mid;
-      lcpHi = l;
-    }
-  }
-  // The longest matches are the neighbours of that place, and the common prefix only shrinks
-  // further away. Long matches need one neighbour on each side; short ones get a few more.
-  const size_t longest = std::max(lo > first ? lcpLo : 0, lo < last ? lcpHi : 0);
-  const size_t scan = longest < 256 ? Matches::kCapacity / 2 : 1;
-  size_t common = SIZE_MAX;
-  for (size_t i = lo, k = 0; i > first && k < scan; --i, ++k) {
-    const auto suffix = static_cast<size_t>(suffixes_[i - 1]);
-    common = std::min(common, CommonPrefix(suffix, pattern, 0));
-    if (common < 4) break;
-    found.Add(suffix, common);
-  }
-  common = SIZE_MAX;
-  for (size_t i = lo, k = 0; i < last && k < scan; ++i, ++k) {
-    const auto suffix = static_cast<size_t>(suffixes_[i]);
-    common = std::min(common, CommonPrefix(suffix, pattern, 0));
-    if (common < 4) break;
-    found.Add(suffix, common);
-  }
+const int32_t* SourceIndex::Candidates(const uint8_t* bytes) const {
+  return &slots_[size_t{Hash(bytes)} * kWays];
+}
+
+void SourceIndex::Prefetch(const uint8_t* bytes) const {
+#if defined(__GNUC__)
+  __builtin_prefetch(Candidates(bytes));
+#else
+  (void)bytes;
+#endif
 }
 
 TargetIndex::TargetIndex(std::span<const uint8_t> target)
-    : target_(target),
-      hashBits_(std::clamp(static_cast<int>(std::bit_width(target.size())) - 4, 4, kMaxHashBits)),
-      slots_(size_t{kWays} << hashBits_, -1),
-      next_(size_t{1} << hashBits_, 0) {}
+    : target_(target), bits_(TableBits(target.size(), 8, 14)), slots_(size_t{kWays} << bits_, -1) {}
 
 uint32_t TargetIndex::Hash(size_t position) const {
-  uint32_t word;
-  std::memcpy(&word, target_.data() + position, 4);
-  return (word * 2654435761u) >> (32 - hashBits_);
+  return (Load32(target_.data() + position) * 2654435761u) >> (32 - bits_);
 }
 
 void TargetIndex::Insert(size_t position) {
-  if (position + 4 > target_.size()) return;
-  const uint32_t h = Hash(position);
-  slots_[size_t{h} * kWays + next_[h]] = static_cast<int32_t>(position);
-  next_[h] = static_cast<uint8_t>((next_[h] + 1) % kWays);
+  if (position + 8 > target_.size()) return;
+  PushFront(&slots_[size_t{Hash(position)} * kWays], kWays, position);
 }
 
-void TargetIndex::Find(size_t at, Matches& found) const {
-  if (at + 4 > target_.size()) return;
-  const size_t limit = target_.size() - at;
-  const uint32_t h = Hash(at);
-  // Newest first; a long match ends the search (runs of fill would be measured again and again).
-  for (uint32_t k = 0; k < kWays; ++k) {
-    const int32_t candidate = slots_[size_t{h} * kWays + (next_[h] + kWays - 1 - k) % kWays];
-    if (candidate < 0) break;
-    const auto from = static_cast<size_t>(candidate);
-    if (from >= at) continue;  // only bytes already written can be copied
-    const size_t length = CommonLength(target_.data() + from, target_.data() + at, limit);
-    if (length < 4) continue;
-    found.Add(from, length);
-    if (length >= kGoodEnough) break;
+const int32_t* TargetIndex::Candidates(size_t position) const {
+  return &slots_[size_t{Hash(position)} * kWays];
+}
+
+LongIndex::LongIndex(std::span<const uint8_t> target)
+    : target_(target), bits_(TableBits(target.size(), 7, 16)), slots_(size_t{1} << bits_, -1) {}
+
+uint32_t LongIndex::Hash(const uint8_t* bytes) const {
+  const uint64_t a = Load64(bytes), b = Load64(bytes + kLength - 8);
+  return static_cast<uint32_t>(((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full)) >>
+                               (64 - bits_));
+}
+
+void LongIndex::IndexUpTo(size_t end) {
+  if (target_.size() < kLength) return;
+  end = std::min(end, target_.size() - kLength + 1);
+  for (; next_ < end; next_ += kStride) {
+    const uint8_t* here = target_.data() + next_;
+    // Runs of fill would fill the table with one pattern: a position that repeats the one before
+    // it adds nothing.
+    if (next_ >= kStride && Load64(here) == Load64(here - kStride) &&
+        Load64(here + 8) == Load64(here + 8 - kStride))
+      continue;
+    slots_[Hash(here)] = static_cast<int32_t>(next_);
   }
+}
+
+void LongIndex::SkipTo(size_t end) {
+  if (next_ < end) next_ += (end - next_ + kStride - 1) / kStride * kStride;
+}
+
+int32_t LongIndex::Candidate(size_t position) const {
+  if (position + kLength > target_.size()) return -1;
+  return slots_[Hash(target_.data() + position)];
+}
+
+WindowMatch LongestInWindow(const uint8_t* bytes, size_t readable, size_t from,
+                            const uint8_t* pattern, size_t patternSize) {
+  uint64_t bits[kNearWindow / 64] = {};
+  WindowHits(bytes + from, pattern, bits);
+  // Past this length a match is long enough: no need to measure the others.
+  constexpr size_t kEnough = 256;
+  const uint64_t first = Load64(pattern);
+  WindowMatch best;
+  for (size_t k = 0; k < kNearWindow / 64; ++k) {
+    for (uint64_t x = bits[k]; x != 0; x &= x - 1) {
+      const size_t q = from + k * 64 + static_cast<size_t>(std::countr_zero(x));
+      const uint64_t diff = Load64(bytes + q) ^ first;
+      const size_t length =
+          diff != 0 && std::endian::native == std::endian::little
+              ? static_cast<size_t>(std::countr_zero(diff) / 8)
+              : CommonLength(bytes + q, pattern, std::min(readable - q, patternSize));
+      if (length > best.length) {
+        best = {q, length};
+        if (length >= kEnough) return best;
+      }
+    }
+  }
+  return best;
 }
 
 }  // namespace quelm::bps_internal

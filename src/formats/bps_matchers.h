@@ -1,68 +1,87 @@
 #pragma once
-// The two places a BPS encoder looks for the bytes it must produce: anywhere in the source (a
-// suffix array) and in the target already written (a hash of target positions).
+// The places a BPS encoder looks for the bytes it must produce, each built to answer in a few
+// memory reads: sampled positions of the source, recent and long-ago positions of the target
+// already written, and the bytes around where the last copies ended (the relative offsets make
+// copies from there the cheapest).
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace quelm::bps_internal {
 
-struct Match {
+// Bytes from a[0] and b[0] that are equal, at most `limit`.
+size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit);
+// Bytes before a[0] and b[0] that are equal, at most `limit`.
+size_t CommonLengthBefore(const uint8_t* a, const uint8_t* b, size_t limit);
+
+// Every kStride-th source position under the hash of its first six bytes, the newest kWays per
+// hash. A match of kStride + 5 bytes or more always covers a sampled position; the encoder finds
+// it there and extends it backwards.
+class SourceIndex {
+ public:
+  static constexpr size_t kStride = 4;
+  static constexpr int kWays = 4;
+  explicit SourceIndex(std::span<const uint8_t> source);
+  // kWays positions, newest first, -1 where empty. `bytes` has at least 8 readable bytes.
+  const int32_t* Candidates(const uint8_t* bytes) const;
+  void Prefetch(const uint8_t* bytes) const;
+
+ private:
+  uint32_t Hash(const uint8_t* bytes) const;
+  int bits_;
+  std::vector<int32_t> slots_;
+};
+
+// Target positions under the hash of their first four bytes, the newest kWays per hash: the
+// encoder inserts the positions it writes as literals and the edges of its copies.
+class TargetIndex {
+ public:
+  static constexpr int kWays = 4;
+  explicit TargetIndex(std::span<const uint8_t> target);
+  void Insert(size_t position);
+  // kWays positions, newest first, -1 where empty; they may lie at or after `position`.
+  const int32_t* Candidates(size_t position) const;
+
+ private:
+  uint32_t Hash(size_t position) const;
+  std::span<const uint8_t> target_;
+  int bits_;
+  std::vector<int32_t> slots_;
+};
+
+// Every kStride-th target position under the hash of its kLength bytes, one per hash, indexed as
+// the encoder passes them: it finds the long repeats far back that the short index has long
+// forgotten (a screen of a stage drawn again further on).
+class LongIndex {
+ public:
+  static constexpr size_t kStride = 8;
+  static constexpr size_t kLength = 16;
+  explicit LongIndex(std::span<const uint8_t> target);
+  // Indexes the positions below `end` not indexed yet.
+  void IndexUpTo(size_t end);
+  // Leaves the positions below `end` out (bytes the source holds, found there instead).
+  void SkipTo(size_t end);
+  // An earlier indexed position whose bytes may equal those at `position`, or -1.
+  int32_t Candidate(size_t position) const;
+
+ private:
+  uint32_t Hash(const uint8_t* bytes) const;
+  std::span<const uint8_t> target_;
+  int bits_;
+  std::vector<int32_t> slots_;
+  size_t next_ = 0;
+};
+
+struct WindowMatch {
   size_t position = 0;
   size_t length = 0;
 };
 
-// A few matches for one position, for the encoder to weigh: a slightly shorter match whose offset
-// costs fewer bytes can be the better one.
-struct Matches {
-  static constexpr size_t kCapacity = 34;
-  Match items[kCapacity];
-  size_t count = 0;
-  void Add(size_t position, size_t length) {
-    if (count < kCapacity && length > 0) items[count++] = {position, length};
-  }
-};
-
-// Longest matches anywhere in the source, through its suffix array.
-class SourceIndex {
- public:
-  explicit SourceIndex(std::span<const uint8_t> source);
-  // The longest prefix of `pattern` found in the source and the next longest ones around it in
-  // suffix order (several when matches are short, where offsets weigh most).
-  void Find(std::span<const uint8_t> pattern, Matches& found) const;
-
- private:
-  size_t CommonPrefix(size_t suffix, std::span<const uint8_t> pattern, size_t from) const;
-  std::span<const uint8_t> source_;
-  std::vector<int32_t> suffixes_;
-  // Where the suffixes starting with each pair of bytes begin in the suffix array (65536 + 1
-  // entries): a search starts inside its pair's range, and ends at once when the range is empty.
-  std::vector<uint32_t> pairStarts_;
-};
-
-// Earlier positions of the target, found by the hash of the four bytes that start there. Each
-// hash keeps its most recent positions in a small ring, which stays in the processor's caches.
-class TargetIndex {
- public:
-  explicit TargetIndex(std::span<const uint8_t> target);
-  void Insert(size_t position);
-  // Matches for target[at..] that start before `at` (they may run into `at` and beyond: the
-  // decoder copies byte by byte, which repeats a pattern).
-  void Find(size_t at, Matches& found) const;
-
- private:
-  static constexpr int kMaxHashBits = 16;  // small targets get a table to their size
-  static constexpr uint32_t kWays = 32;
-  // A match this long ends the search: runs of fill would otherwise be measured again and again.
-  static constexpr size_t kGoodEnough = 1024;
-  uint32_t Hash(size_t position) const;
-  std::span<const uint8_t> target_;
-  int hashBits_;
-  std::vector<int32_t> slots_;  // kWays positions per hash, -1 when empty
-  std::vector<uint8_t> next_;   // per hash: the way the next insertion replaces
-};
-
-// Bytes from a[0] and b[0] that are equal, at most `limit`.
-size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit);
+// The longest match of `pattern` (at least 4 bytes, `patternSize` readable) that starts in
+// bytes[from .. from + kNearWindow), where bytes[0 .. readable) may be read. Every start there
+// costs the same offset bytes give or take one, so only the longest is worth weighing.
+constexpr size_t kNearWindow = 128;
+WindowMatch LongestInWindow(const uint8_t* bytes, size_t readable, size_t from,
+                            const uint8_t* pattern, size_t patternSize);
 
 }  // namespace quelm::bps_internal
