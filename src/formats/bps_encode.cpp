@@ -59,7 +59,7 @@ class Encoder {
     while (p < size) {
       if (!carried) {
         PrefetchSource(p + 1);
-        best = Find(p, literals);
+        best = Find(p, literals, kMinimumGain - 1);
       }
       carried = false;
       if (best.gain < kMinimumGain) {
@@ -73,7 +73,7 @@ class Encoder {
         targetIndex_.Insert(p);
         indexed = p + 1;
         PrefetchSource(p + 2);
-        const Candidate next = Find(p + 1, literals);
+        const Candidate next = Find(p + 1, literals, best.gain);
         if (next.gain > best.gain) {
           const bool later = next.start > best.start;
           best = next;
@@ -125,6 +125,12 @@ class Encoder {
     return at >= readable || at >= remaining || from[at] != here[at];
   }
 
+  // The fewest bytes from p on that a copy needs to beat `best` (see CannotBeat).
+  static size_t Shortest(const Candidate& best, size_t before) {
+    const int64_t k = best.gain + 3 - static_cast<int64_t>(before);
+    return static_cast<size_t>(std::max<int64_t>(k, kShortestCopy));
+  }
+
   // The copy from `bytes[q]` (the source or the target) to target[p], extended backwards over
   // the literals before p.
   void Weigh(Candidate& best, Action action, std::span<const uint8_t> bytes, size_t q, size_t p,
@@ -140,11 +146,14 @@ class Encoder {
     Consider(best, action, p - back, q - back, length + back);
   }
 
-  Candidate Find(size_t p, size_t literals) {
+  // The best copy that writes target[p], if it saves more than `floor` bytes (length 0 when none
+  // does).
+  Candidate Find(size_t p, size_t literals, int64_t floor) {
     longIndex_.IndexUpTo(p);
     const size_t remaining = target_.size() - p;
     const uint8_t* here = target_.data() + p;
     Candidate best;
+    best.gain = floor;
     // The cheap ones first: the same offset in the source, and the copies that go on.
     if (p < source_.size()) {
       const size_t length =
@@ -180,9 +189,10 @@ class Encoder {
     if (source_.size() >= kNearWindow + 8) {
       const auto last = static_cast<int64_t>(source_.size() - kNearWindow - 8);
       const int64_t from = std::clamp<int64_t>(sourceRelative_ - kHalf, 0, last);
-      const WindowMatch near = LongestInWindow(source_.data(), source_.size(),
-                                               static_cast<size_t>(from), here, remaining);
-      if (near.length >= kShortestCopy)
+      const WindowMatch near =
+          LongestInWindow(source_.data(), source_.size(), static_cast<size_t>(from), here,
+                          remaining, Shortest(best, p - literals));
+      if (near.length > 0)
         Weigh(best, kSourceCopy, source_, near.position, p, literals, kShortestCopy);
       if (best.length >= kLongEnough) return best;
     }
@@ -190,9 +200,10 @@ class Encoder {
       // Only starts below p: the bytes there are written already.
       const auto last = static_cast<int64_t>(p - kNearWindow);
       const int64_t from = std::clamp<int64_t>(targetRelative_ - kHalf, 0, last);
-      const WindowMatch near = LongestInWindow(target_.data(), target_.size(),
-                                               static_cast<size_t>(from), here, remaining);
-      if (near.length >= kShortestCopy)
+      const WindowMatch near =
+          LongestInWindow(target_.data(), target_.size(), static_cast<size_t>(from), here,
+                          remaining, Shortest(best, p - literals));
+      if (near.length > 0)
         Weigh(best, kTargetCopy, target_, near.position, p, literals, kShortestCopy);
       if (best.length >= kLongEnough) return best;
     }

@@ -158,16 +158,21 @@ int32_t LongIndex::Candidate(size_t position) const {
 }
 
 WindowMatch LongestInWindow(const uint8_t* bytes, size_t readable, size_t from,
-                            const uint8_t* pattern, size_t patternSize) {
+                            const uint8_t* pattern, size_t patternSize, size_t shortest) {
   uint64_t bits[kNearWindow / 64] = {};
   WindowHits(bytes + from, pattern, bits);
   // Past this length a match is long enough: no need to measure the others.
   constexpr size_t kEnough = 256;
   const uint64_t first = Load64(pattern);
-  WindowMatch best;
+  // A match that differs at `last` is too short to count.
+  const size_t last = shortest - 1;
+  WindowMatch best{0, last};
   for (size_t k = 0; k < kNearWindow / 64; ++k) {
     for (uint64_t x = bits[k]; x != 0; x &= x - 1) {
       const size_t q = from + k * 64 + static_cast<size_t>(std::countr_zero(x));
+      if (last >= 4 &&
+          (last >= readable - q || last >= patternSize || bytes[q + last] != pattern[last]))
+        continue;
       const uint64_t diff = Load64(bytes + q) ^ first;
       const size_t length =
           diff != 0 && std::endian::native == std::endian::little
@@ -179,7 +184,7 @@ WindowMatch LongestInWindow(const uint8_t* bytes, size_t readable, size_t from,
       }
     }
   }
-  return best;
+  return best.length > last ? best : WindowMatch{};
 }
 
 }  // namespace quelm::bps_internal

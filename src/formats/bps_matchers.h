@@ -77,11 +77,13 @@ struct WindowMatch {
   size_t length = 0;
 };
 
-// The longest match of `pattern` (at least 4 bytes, `patternSize` readable) that starts in
-// bytes[from .. from + kNearWindow), where bytes[0 .. readable) may be read. Every start there
-// costs the same offset bytes give or take one, so only the longest is worth weighing.
+// The longest match of `pattern` (`patternSize` readable bytes, 8 or more) that starts in
+// bytes[from .. from + kNearWindow), where bytes[0 .. readable) may be read and from +
+// kNearWindow + 8 <= readable. Every start there costs the same offset bytes give or take one, so
+// only the longest is worth weighing. Matches shorter than `shortest` (4 or more) do not count;
+// the length is 0 when there is none.
 constexpr size_t kNearWindow = 128;
 WindowMatch LongestInWindow(const uint8_t* bytes, size_t readable, size_t from,
-                            const uint8_t* pattern, size_t patternSize);
+                            const uint8_t* pattern, size_t patternSize, size_t shortest);
 
 }  // namespace quelm::bps_internal
