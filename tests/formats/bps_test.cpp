@@ -57,6 +57,14 @@ std::vector<RoundTrip> RoundTrips() {
   oneByte[30000] ^= 0x5A;
   Bytes pattern;
   for (int i = 0; i < 10000; ++i) pattern.insert(pattern.end(), {'a', 'b', 'c'});
+  // Rows of 64 bytes, each the one above with one byte changed: copies from just behind where the
+  // last one ended.
+  Bytes rows = Random(64, 8);
+  for (int row = 1; row < 64; ++row) {
+    rows.insert(rows.end(), rows.end() - 64, rows.end());
+    rows[rows.size() - 1 - static_cast<size_t>(row % 64)] ^= 0x33;
+  }
+  const Bytes tiny = Random(60, 5);
   auto [clean, expanded] = StandInExpansion();
   return {
       {"both empty", {}, {}, 0},
@@ -70,6 +78,12 @@ std::vector<RoundTrip> RoundTrips() {
       {"pattern repeated over itself", {}, pattern, 12},
       {"fill", Random(100, 3), Bytes(1 << 20, 0xFF), 12},
       {"target shorter", r, Slice(r, 5000, 100), 8},
+      {"source shorter than the searches' windows", tiny,
+       Concat({Slice(tiny, 10, 40), Slice(tiny, 0, 60), Slice(tiny, 30, 20)}), 12},
+      {"copies from both ends of the source", r,
+       Concat({Slice(r, 65536 - 100, 100), Slice(r, 0, 100), Slice(r, 65536 - 40, 40)}), 16},
+      // The first row as literals, then a copy and a changed byte per row.
+      {"rows that change a little", {}, rows, 65 + 63 * 6},
       {"unrelated bytes", r, Random(20000, 4), 20000 + 16},
       {"stand-in expansion", clean, expanded, 200000},
   };
