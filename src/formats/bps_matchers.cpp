@@ -11,27 +11,9 @@
 namespace quelm::bps_internal {
 namespace {
 
-uint64_t Load64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-uint32_t Load32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 // Tables grow with their input up to a size that stays in the processor's caches.
 int TableBits(size_t size, int below, int largest) {
   return std::clamp(static_cast<int>(std::bit_width(size)) - below, 6, largest);
-}
-
-// Pushes `position` in front of a bucket of `ways` positions, dropping the oldest.
-void PushFront(int32_t* bucket, int ways, size_t position) {
-  for (int w = ways - 1; w > 0; --w) bucket[w] = bucket[w - 1];
-  bucket[0] = static_cast<int32_t>(position);
 }
 
 // One bit per start in the window whose four bytes equal the pattern's, low bit first.
@@ -91,39 +73,8 @@ SourceIndex::SourceIndex(std::span<const uint8_t> source)
     PushFront(&slots_[size_t{Hash(source.data() + i)} * kWays], kWays, i);
 }
 
-uint32_t SourceIndex::Hash(const uint8_t* bytes) const {
-  // Six bytes: the two above them shifted out.
-  const uint64_t six = Load64(bytes) << 16;
-  return static_cast<uint32_t>((six * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
-}
-
-const int32_t* SourceIndex::Candidates(const uint8_t* bytes) const {
-  return &slots_[size_t{Hash(bytes)} * kWays];
-}
-
-void SourceIndex::Prefetch(const uint8_t* bytes) const {
-#if defined(__GNUC__)
-  __builtin_prefetch(Candidates(bytes));
-#else
-  (void)bytes;
-#endif
-}
-
 TargetIndex::TargetIndex(std::span<const uint8_t> target)
     : target_(target), bits_(TableBits(target.size(), 8, 14)), slots_(size_t{kWays} << bits_, -1) {}
-
-uint32_t TargetIndex::Hash(size_t position) const {
-  return (Load32(target_.data() + position) * 2654435761u) >> (32 - bits_);
-}
-
-void TargetIndex::Insert(size_t position) {
-  if (position + 8 > target_.size()) return;
-  PushFront(&slots_[size_t{Hash(position)} * kWays], kWays, position);
-}
-
-const int32_t* TargetIndex::Candidates(size_t position) const {
-  return &slots_[size_t{Hash(position)} * kWays];
-}
 
 LongIndex::LongIndex(std::span<const uint8_t> target)
     : target_(target), bits_(TableBits(target.size(), 7, 16)), slots_(size_t{1} << bits_, -1) {}

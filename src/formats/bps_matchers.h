@@ -4,10 +4,29 @@
 // already written, and the bytes around where the last copies ended (the relative offsets make
 // copies from there the cheapest).
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
 namespace quelm::bps_internal {
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Puts `position` in front of a bucket of `ways` positions, dropping the oldest.
+inline void PushFront(int32_t* bucket, int ways, size_t position) {
+  for (int w = ways - 1; w > 0; --w) bucket[w] = bucket[w - 1];
+  bucket[0] = static_cast<int32_t>(position);
+}
 
 // Bytes from a[0] and b[0] that are equal, at most `limit`.
 size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit);
@@ -23,11 +42,22 @@ class SourceIndex {
   static constexpr int kWays = 4;
   explicit SourceIndex(std::span<const uint8_t> source);
   // kWays positions, newest first, -1 where empty. `bytes` has at least 8 readable bytes.
-  const int32_t* Candidates(const uint8_t* bytes) const;
-  void Prefetch(const uint8_t* bytes) const;
+  const int32_t* Candidates(const uint8_t* bytes) const {
+    return &slots_[size_t{Hash(bytes)} * kWays];
+  }
+  void Prefetch(const uint8_t* bytes) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(Candidates(bytes));
+#else
+    (void)bytes;
+#endif
+  }
 
  private:
-  uint32_t Hash(const uint8_t* bytes) const;
+  // Six bytes: the two above them shifted out.
+  uint32_t Hash(const uint8_t* bytes) const {
+    return static_cast<uint32_t>(((Load64(bytes) << 16) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+  }
   int bits_;
   std::vector<int32_t> slots_;
 };
@@ -38,12 +68,19 @@ class TargetIndex {
  public:
   static constexpr int kWays = 4;
   explicit TargetIndex(std::span<const uint8_t> target);
-  void Insert(size_t position);
+  void Insert(size_t position) {
+    if (position + 8 > target_.size()) return;
+    PushFront(&slots_[size_t{Hash(position)} * kWays], kWays, position);
+  }
   // kWays positions, newest first, -1 where empty; they may lie at or after `position`.
-  const int32_t* Candidates(size_t position) const;
+  const int32_t* Candidates(size_t position) const {
+    return &slots_[size_t{Hash(position)} * kWays];
+  }
 
  private:
-  uint32_t Hash(size_t position) const;
+  uint32_t Hash(size_t position) const {
+    return (Load32(target_.data() + position) * 2654435761u) >> (32 - bits_);
+  }
   std::span<const uint8_t> target_;
   int bits_;
   std::vector<int32_t> slots_;
