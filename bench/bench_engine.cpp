@@ -70,12 +70,13 @@ void BM_Decompress(benchmark::State& state) {
     for (uint32_t table : {0x3089Cu, 0x30B45u, 0x30000u, 0x3031Eu}) {
       const uint16_t word = core.Read16(table + 2 * stage);
       if (word == 0xFFFF) continue;
-      const uint32_t list = quelm::LoRomToOffset(0x860000u | word);
+      const uint32_t list = quelm::LoRomToOffset(quelm::SnesAddress(0x860000u | word));
       const uint16_t header = core.Read16(list);
       if (header == 0xFFFF) continue;
       const uint32_t width =
           ((header & 0xFF) == 0 || (header & 0xFF) == 2 || (header & 0xFF) == 3) ? 2 : 3;
-      const uint32_t source = quelm::LoRomToOffset(core.Read24(list + 2 + width));
+      const uint32_t source =
+          quelm::LoRomToOffset(quelm::SnesAddress(core.Read24(list + 2 + width)));
       blocks.emplace_back(source + 2, core.Read16(source));
     }
   }
