@@ -115,14 +115,15 @@ WindowMatch LongestInWindow(const uint8_t* bytes, size_t readable, size_t from,
   // Past this length a match is long enough: no need to measure the others.
   constexpr size_t kEnough = 256;
   const uint64_t first = Load64(pattern);
-  // A match that differs at `last` is too short to count.
   const size_t last = shortest - 1;
   WindowMatch best{0, last};
   for (size_t k = 0; k < kNearWindow / 64; ++k) {
     for (uint64_t x = bits[k]; x != 0; x &= x - 1) {
       const size_t q = from + k * 64 + static_cast<size_t>(std::countr_zero(x));
-      if (last >= 4 &&
-          (last >= readable - q || last >= patternSize || bytes[q + last] != pattern[last]))
+      // To count, a match must go on past the longest so far (or reach `shortest`).
+      const size_t probe = best.length;
+      if (probe >= 4 &&
+          (probe >= readable - q || probe >= patternSize || bytes[q + probe] != pattern[probe]))
         continue;
       const uint64_t diff = Load64(bytes + q) ^ first;
       const size_t length =
