@@ -41,9 +41,10 @@ int main(int argc, char** argv) {
     // Packed blocks named by the stage load lists: length word followed by the stream.
     int blocks = 0;
     for (uint32_t stage = 0; stage < 68 && blocks < 24; stage += 3) {
-      const uint32_t list = quelm::LoRomToOffset(0x860000u | core.Read16(0x3089C + 2 * stage));
+      const uint32_t list =
+          quelm::LoRomToOffset(quelm::SnesAddress::InBank(0x86, core.Read16(0x3089C + 2 * stage)));
       if (core.Read16(list) == 0xFFFF) continue;
-      const uint32_t source = quelm::LoRomToOffset(core.Read24(list + 5));
+      const uint32_t source = quelm::LoRomToOffset(quelm::SnesAddress(core.Read24(list + 5)));
       const uint16_t n = core.Read16(source);
       if (n < 3 || !core.InImage(source, n)) continue;
       Write(root / "fuzz_decompress", "s" + std::to_string(s) + "-" + std::to_string(blocks++),
