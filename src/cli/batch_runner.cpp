@@ -16,7 +16,7 @@
 #include "cli/interrupt_watch.h"
 #include "cli/patch_command.h"
 #include "cli/progress_line.h"
-#include "cli/spoiler_json.h"
+#include "form/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "rom/quelm_core.h"
@@ -93,7 +93,7 @@ Finished RunOne(const ExpandedSource& source, const BatchPlan& plan, size_t inde
     // The reports go first, as with randomize: the image or patch is the run's last file.
     if (plan.spoiler) {
       spoilerText = result.spoiler.ToText();
-      spoilerJson = SpoilerJsonText(result);
+      spoilerJson = form::SpoilerJsonText(result);
       files.push_back({names.spoiler, Bytes(spoilerText)});
       files.push_back({names.spoilerJson, Bytes(spoilerJson)});
     }

@@ -59,19 +59,37 @@ std::string Utf8OrReplaced(std::string_view text) {
   return out;
 }
 
-void SetNameField(nlohmann::json& object, const std::string& key, std::string_view name) {
-  if (IsValidUtf8(name)) {
-    object[key] = std::string(name);
-    return;
-  }
-  object[key] = Utf8OrReplaced(name);
+namespace {
+
+// The bytes of `name` in lower-case hexadecimal, two digits per byte.
+std::string HexBytes(std::string_view name) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (const char c : name) {
     hex += kDigits[static_cast<uint8_t>(c) >> 4];
     hex += kDigits[static_cast<uint8_t>(c) & 15];
   }
-  object[key + "Bytes"] = hex;
+  return hex;
+}
+
+template <typename Json>
+void SetName(Json& object, const std::string& key, std::string_view name) {
+  if (IsValidUtf8(name)) {
+    object[key] = std::string(name);
+    return;
+  }
+  object[key] = Utf8OrReplaced(name);
+  object[key + "Bytes"] = HexBytes(name);
+}
+
+}  // namespace
+
+void SetNameField(nlohmann::json& object, const std::string& key, std::string_view name) {
+  SetName(object, key, name);
+}
+
+void SetNameField(form::JsonValue& object, const std::string& key, std::string_view name) {
+  SetName(object, key, name);
 }
 
 std::string JsonText(const nlohmann::json& value) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -13,9 +12,10 @@
 #include "cli/json_text.h"
 #include "cli/patch_command.h"
 #include "cli/randomize_arguments.h"
-#include "cli/spoiler_json.h"
 #include "cli/stderr_sink.h"
 #include "cli/system_text.h"
+#include "form/json_value.h"
+#include "form/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
@@ -132,17 +132,16 @@ bool RefuseUnsaveable(const std::string& path, std::string_view what, std::ostre
 
 void PrintResult(const RunResult& result, const std::string& target, bool json, std::ostream& out) {
   if (json) {
-    nlohmann::json j{
-        {"code", result.code},
-        {"seed", SeedText(result.seed)},
-        {"checksum16", result.checksum16},
-        {"crc32", result.crc32},
-        {"checksumLine", result.checksumLine},
-        {"status", RunStatusText(result.status)},
-        {"spoiler", SpoilerJson(result)},
-    };
+    form::JsonValue j = form::JsonValue::Object();
+    j["code"] = result.code;
+    j["seed"] = SeedText(result.seed);
+    j["checksum16"] = result.checksum16;
+    j["crc32"] = result.crc32;
+    j["checksumLine"] = result.checksumLine;
+    j["status"] = RunStatusText(result.status);
+    j["spoiler"] = form::SpoilerJson(result);
     SetNameField(j, "output", target);
-    out << JsonText(j) << '\n';
+    out << j.Dump() << '\n';
   } else {
     out << result.code << '\n'
         << result.checksumLine << '\n'
@@ -173,10 +172,11 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
     sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
   if (!result.produced) {
     if (args.json) {
-      out << JsonText({{"status", RunStatusText(result.status)},
-                       {"output", nullptr},
-                       {"messages", sink.Lines()}})
-          << '\n';
+      form::JsonValue j = form::JsonValue::Object();
+      j["status"] = RunStatusText(result.status);
+      j["output"] = nullptr;
+      j["messages"] = form::JsonValue(sink.Lines());
+      out << j.Dump() << '\n';
     }
     return kExitNoImage;
   }
@@ -198,7 +198,7 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   if (!args.spoilerJsonPath.empty()) {
     if (RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err))
       return kExitUsage;
-    const std::string text = SpoilerJsonText(result);
+    const std::string text = form::SpoilerJsonText(result);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
     if (!SaveFile(args.spoilerJsonPath, bytes, sink)) return kExitNoImage;

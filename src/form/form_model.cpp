@@ -190,9 +190,8 @@ bool FormModel::SaveSpoiler(const std::string& target, SpoilerFormat format) {
     ShowFileError(sink_, file_error::kInvalidHandle);
     return false;
   }
-  const std::string text = format == SpoilerFormat::kJson
-                               ? SpoilerJson(lastRun_->spoiler, lastRun_->code)
-                               : lastRun_->spoiler.ToText();
+  const std::string text =
+      format == SpoilerFormat::kJson ? SpoilerJsonText(*lastRun_) : lastRun_->spoiler.ToText();
   return WriteRunOutput(
       target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

@@ -1,90 +1,79 @@
 #include "form/spoiler_json.h"
 
-#include <cstdio>
+#include <string_view>
 #include <variant>
+
+#include "randomizer/code.h"
 
 namespace quelm::form {
 namespace {
 
-void AppendString(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
+// Where each kind of record goes in the JSON object. Kinds listed here always have their key,
+// as an empty array when the pass did not run.
+struct KindKey {
+  std::string_view kind;
+  std::string_view key;
+};
+constexpr KindKey kKindKeys[] = {
+    {"setting", "settings"},
+    {"player", "player"},
+    {"whip", "whip"},
+    {"item", "items"},
+    {"boss", "bosses"},
+    {"enemy", "enemies"},
+    {"stage", "stageOrder"},
+    {"candle", "candles"},
+    {"candleDropShare", "candleDropShares"},
+    {"itemPicture", "itemPictures"},
+    {"crusher", "crushers"},
+};
 
-void AppendValue(std::string& out, const SpoilerValue& value) {
-  if (const auto* number = std::get_if<int64_t>(&value)) {
-    out += std::to_string(*number);
-  } else if (const auto* real = std::get_if<double>(&value)) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", *real);
-    out += text;
-  } else if (const auto* flag = std::get_if<bool>(&value)) {
-    out += *flag ? "true" : "false";
-  } else {
-    AppendString(out, std::get<std::string>(value));
+// A record's fields as members of `object`; a repeated key keeps its last value.
+void AddFields(JsonValue& object, const SpoilerRecord& record) {
+  for (const SpoilerField& field : record.fields) {
+    std::visit([&](const auto& value) { object[field.key] = JsonValue(value); }, field.value);
   }
 }
 
 }  // namespace
 
-std::string SpoilerJson(const SpoilerReport& report, std::string_view code) {
-  std::string out = "{\"code\": ";
-  AppendString(out, code);
-  out += ",\n \"sections\": [";
-  const char* separator = "\n  ";
-  for (const SpoilerSection& section : report.Sections()) {
-    out += separator;
-    separator = ",\n  ";
-    out += "{\"title\": ";
-    AppendString(out, section.title);
-    out += ", \"lines\": [";
-    for (size_t i = 0; i < section.lines.size(); ++i) {
-      if (i != 0) out += ", ";
-      AppendString(out, section.lines[i]);
+JsonValue SpoilerJson(const RunResult& result) {
+  JsonValue j = JsonValue::Object();
+  j["version"] = kSpoilerJsonVersion;
+  for (const KindKey& k : kKindKeys) j[k.key] = JsonValue::Array();
+  j["stageLinks"] = nullptr;
+  for (const SpoilerRecord& record : result.spoiler.Records()) {
+    if (record.kind == "run") {  // the run's own fields sit at the top
+      AddFields(j, record);
+      continue;
     }
-    out += "]}";
-  }
-  out += "],\n \"records\": [";
-  separator = "\n  ";
-  for (const SpoilerRecord& record : report.Records()) {
-    out += separator;
-    separator = ",\n  ";
-    out += "{\"kind\": ";
-    AppendString(out, record.kind);
-    for (const SpoilerField& field : record.fields) {
-      out += ", ";
-      AppendString(out, field.key);
-      out += ": ";
-      AppendValue(out, field.value);
+    if (record.kind == "stageLinks") {
+      JsonValue links = JsonValue::Object();
+      AddFields(links, record);
+      j["stageLinks"] = std::move(links);
+      continue;
     }
-    out += '}';
+    for (const KindKey& k : kKindKeys) {
+      if (record.kind != k.kind) continue;
+      JsonValue entry = JsonValue::Object();
+      AddFields(entry, record);
+      j[k.key].PushBack(std::move(entry));
+    }
   }
-  out += "]}\n";
-  return out;
+  j["seedText"] = SeedText(result.seed);
+  JsonValue sections = JsonValue::Array();
+  for (const SpoilerSection& s : result.spoiler.Sections()) {
+    JsonValue section = JsonValue::Object();
+    section["title"] = s.title;
+    section["lines"] = JsonValue(s.lines);
+    sections.PushBack(std::move(section));
+  }
+  j["sections"] = std::move(sections);
+  return j;
+}
+
+std::string SpoilerJsonText(const RunResult& result) {
+  return SpoilerJson(result).Dump() + "\n";
 }
 
 }  // namespace quelm::form
