@@ -9,6 +9,7 @@
 
 #include "form/form_controls.h"
 #include "form/form_texts.h"
+#include "form/spoiler_json.h"
 #include "form_fakes.h"
 #include "formats/bps.h"
 #include "randomizer/code.h"
@@ -487,16 +488,21 @@ TEST_F(FormModelTest, ExportPatchAndSaveSpoilerFollowASuccessfulRun) {
     const std::string text(files_.files["run.txt"].begin(), files_.files["run.txt"].end());
     EXPECT_EQ(text, model_.LastRun()->spoiler.ToText());
     ASSERT_TRUE(model_.SaveSpoiler("run.json", FormModel::SpoilerFormat::kJson));
-    const nlohmann::json json = nlohmann::json::parse(files_.files["run.json"]);
+    // The same structured report as the command line's --spoiler-json.
+    const std::string jsonText(files_.files["run.json"].begin(), files_.files["run.json"].end());
+    EXPECT_EQ(jsonText, SpoilerJsonText(*model_.LastRun()));
+    const nlohmann::json json = nlohmann::json::parse(jsonText);
+    EXPECT_EQ(json["version"], kSpoilerJsonVersion);
     EXPECT_EQ(json["code"], model_.CodeText());
+    EXPECT_EQ(json["seed"], 0x1e240);
+    EXPECT_EQ(json["seedText"], "0001e240");
     const auto& sections = model_.LastRun()->spoiler.Sections();
     ASSERT_EQ(json["sections"].size(), sections.size());
     EXPECT_EQ(json["sections"][0]["title"], sections[0].title);
     EXPECT_EQ(json["sections"][0]["lines"][1], sections[0].lines[1]);
-    const auto& records = model_.LastRun()->spoiler.Records();
-    ASSERT_EQ(json["records"].size(), records.size());
-    EXPECT_EQ(json["records"][0]["kind"], "run");
-    EXPECT_EQ(json["records"][0]["seed"], 0x1e240);
+    ASSERT_EQ(json["settings"].size(), kSettingCount);
+    for (size_t k = 0; k < kSettingCount; ++k)
+      EXPECT_EQ(json["settings"][k]["state"], model_.CheckState(k)) << k;
   }
 }
 
