@@ -11,6 +11,7 @@
 #include "form/form_controls.h"
 #include "form/form_model.h"
 #include "form/form_texts.h"
+#include "form/spoiler_json.h"
 #include "platform/message_sink.h"
 #include "platform/product_version.h"
 #include "randomizer/code.h"
@@ -214,6 +215,8 @@ class WebSource {
     js.set("crc32", result.crc32);
     js.set("saveName", result.saveName);
     js.set("spoilerText", result.spoiler.ToText());
+    // The structured report, byte for byte what the command line's --spoiler-json writes.
+    js.set("spoilerJson", result.produced ? form::SpoilerJsonText(result) : std::string());
     js.set("file", result.produced
                        ? val(emscripten::typed_memory_view(lastFile_.size(), lastFile_.data()))
                        : val::null());

@@ -5,6 +5,8 @@ import { loadEngine } from './engine_client.js';
 import { FormModel, SettingsStore } from './form.js';
 
 const $ = (id) => document.getElementById(id);
+// The run's downloads: offered together after a run, withdrawn together when it is gone.
+const DOWNLOAD_IDS = ['download-rom', 'download-spoiler', 'download-spoiler-json'];
 
 class Page {
   constructor(client) {
@@ -141,7 +143,7 @@ class Page {
     // A click in the code box selects it and copies it, as on the desktop.
     $('result-code').addEventListener('click', () => this.copyCode());
     $('copy-code').addEventListener('click', () => this.copyCode());
-    for (const id of ['download-rom', 'download-spoiler']) {
+    for (const id of DOWNLOAD_IDS) {
       $(id).addEventListener('click', (event) => {
         if ($(id).getAttribute('aria-disabled') === 'true') event.preventDefault();
       });
@@ -287,7 +289,7 @@ class Page {
     this.result = null;
     for (const url of this.urls) URL.revokeObjectURL(url);
     this.urls = [];
-    for (const id of ['download-rom', 'download-spoiler']) {
+    for (const id of DOWNLOAD_IDS) {
       const link = $(id);
       link.removeAttribute('href');
       link.removeAttribute('download');
@@ -323,6 +325,9 @@ class Page {
         this.offer('download-rom', result.file, result.saveName);
         this.offer('download-spoiler', new Blob([result.spoilerText], { type: 'text/plain' }),
                    `${result.code}-spoiler.txt`);
+        this.offer('download-spoiler-json',
+                   new Blob([result.spoilerJson], { type: 'application/json' }),
+                   `${result.code}-spoiler.json`);
       }
       // A failed run leaves "Busy": its message has told what went wrong.
       this.showStatus(result.status);

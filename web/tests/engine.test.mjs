@@ -1,5 +1,5 @@
 // The engine module alone under Node, against the native command line: the same bytes, code,
-// checksum line, status and spoiler report for a table of option sets and stand-in images; the
+// checksum line, status and spoiler reports (text and JSON) for a table of option sets and stand-in images; the
 // acceptance decision and code parsing as the desktop and command line have them.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -44,6 +44,8 @@ for (const rom of roms) {
         assert.equal(web.status, native.status, label);
         assert.equal(web.saveName, `${native.json.code}.smc`, label);
         assert.equal(web.spoilerText, native.spoilerText, label);
+        assert.ok(Buffer.from(web.spoilerJson, 'utf8').equals(native.spoilerJson),
+                  `${label}: the JSON spoiler differs from --spoiler-json`);
         assert.ok(Buffer.from(web.file).equals(native.file), `${label}: file bytes differ`);
         assert.deepEqual(web.messages, [], label);
       }

@@ -93,6 +93,8 @@ async function randomize(page, start = () => page.click('#randomize')) {
   };
 }
 
+const DOWNLOADS = ['download-rom', 'download-spoiler', 'download-spoiler-json'];
+
 async function download(page, id = '#download-rom', start = () => page.click(id)) {
   const [file] = await Promise.all([page.waitForEvent('download'), start()]);
   return { name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path()) };
@@ -116,6 +118,10 @@ describe('the page in Chromium', () => {
     await openRom(page, rom);
     assert.equal(await page.isDisabled('#randomize'), false);
     assert.equal(await page.textContent('#fact-game'), 'Quelm (US edition)');
+    const offered = () => Promise.all(
+      DOWNLOADS.map((id) => page.getAttribute(`#${id}`, 'aria-disabled')));
+    // No run yet: nothing to download.
+    assert.deepEqual(await offered(), ['true', 'true', 'true']);
     for (const set of optionSets.slice(0, 6)) {
       await setForm(page, set);
       const shown = await randomize(page);
@@ -129,8 +135,12 @@ describe('the page in Chromium', () => {
         if (!(await page.isDisabled(`#opt-${k + 1}`))) assert.equal(digits[k], digit, `${label} box ${k + 1}`);
       }
       const native = assertNativeEqual(rom, shown, await download(page), label);
+      assert.deepEqual(await offered(), ['false', 'false', 'false'], label);
       const spoiler = await download(page, '#download-spoiler');
       assert.equal(spoiler.bytes.toString('utf8'), native.spoilerText, label);
+      const spoilerJson = await download(page, '#download-spoiler-json');
+      assert.equal(spoilerJson.name, `${shown.code}-spoiler.json`, label);
+      assert.ok(spoilerJson.bytes.equals(native.spoilerJson), `${label}: the JSON spoiler differs`);
     }
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -356,6 +366,7 @@ describe('the page in Chromium', () => {
     await randomize(page);
     await download(page);
     await download(page, '#download-spoiler');
+    await download(page, '#download-spoiler-json');
     if (process.env.QUELM_WEB_SCREENSHOT) {
       await page.setViewportSize({ width: 1100, height: 900 });
       await page.emulateMedia({ colorScheme: 'light' });

@@ -24,12 +24,14 @@ export function standIn(seed, { headered = false } = {}) {
 }
 
 let outputs = 0;
-// The command line's run: its JSON result, the written file and the spoiler text.
+// The command line's run: its JSON result, the written file, the spoiler text and the structured
+// spoiler's bytes (--spoiler-json).
 export function nativeRun(rom, args) {
   const out = path.join(workDir, `native-${++outputs}.smc`);
   const spoiler = `${out}.txt`;
-  const run = spawnSync(cli, ['randomize', rom, ...args, '-o', out, '--json', '--spoiler', spoiler],
-                        { encoding: 'utf8' });
+  const spoilerJson = `${out}.json`;
+  const run = spawnSync(cli, ['randomize', rom, ...args, '-o', out, '--json', '--spoiler', spoiler,
+                              '--spoiler-json', spoilerJson], { encoding: 'utf8' });
   if (run.status !== 0 && run.status !== 3) {
     throw new Error(`quelm-randomizer ${args.join(' ')}: exit ${run.status}: ${run.stderr}`);
   }
@@ -39,6 +41,7 @@ export function nativeRun(rom, args) {
     status: run.status === 0 ? 'Ready' : 'Error',
     file: fs.readFileSync(out),
     spoilerText: fs.readFileSync(spoiler, 'utf8'),
+    spoilerJson: fs.readFileSync(spoilerJson),
     path: out,
   };
 }
