@@ -239,6 +239,9 @@ class RunTest : public QObject {
         QJsonDocument::fromJson(ReadFileBytes(dir_.filePath("run.json")), &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(json.object().value(QStringLiteral("code")).toString(), kDefaultCode);
+    // The structured report the command line's --spoiler-json writes.
+    QCOMPARE(json.object().value(QStringLiteral("version")).toInt(), 1);
+    QCOMPARE(json.object().value(QStringLiteral("settings")).toArray().size(), 21);
     QCOMPARE(json.object()
                  .value(QStringLiteral("sections"))
                  .toArray()
