@@ -246,18 +246,23 @@ bool FormModel::Save(const std::string& target) {
   return files_.WriteFile(target, lastRun_->file, sink_);
 }
 
-bool FormModel::EnterCode(std::string_view text) {
+bool FormModel::PutCode(std::string_view text) {
   const std::optional<ParsedCode> code = ParseCode(text);
-  if (!code) {
-    ShowMessage(kCodeFailedMessage);
-    return false;
-  }
+  if (!code) return false;
   SetSeedText(code->seedText);
   SetDifficulty(code->difficultyIndex);
   SetRandomMode(code->randomModeIndex);
   for (size_t k = 0; k < kSettingCount; ++k) SetCheckState(k, code->checks[k]);
   codeText_ = std::string(text);
   Notify(kPartCode);
+  return true;
+}
+
+bool FormModel::EnterCode(std::string_view text) {
+  if (!PutCode(text)) {
+    ShowMessage(kCodeFailedMessage);
+    return false;
+  }
   Randomize();
   // The code was accepted and applied; a failed run has already shown its own message.
   ShowMessage(kCodeOkMessage);

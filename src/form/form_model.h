@@ -133,6 +133,10 @@ class FormModel {
   // sure version number matches first string" and changes nothing; an accepted one is put into
   // the form, a run follows, then "Code OK". Returns whether the code was accepted.
   bool EnterCode(std::string_view text);
+  // Enter Code's first half, for a front end that runs elsewhere (the web page's worker): an
+  // accepted code is put into the form (seed, difficulty, mode, boxes, code box) and true comes
+  // back; a refused one changes nothing and shows nothing.
+  bool PutCode(std::string_view text);
 
   // The ROMs accepted last, most recent first (at most kRecentFileCount).
   const std::vector<std::string>& RecentFiles() const { return recentFiles_; }

@@ -3,14 +3,21 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form/form_controls.h"
+#include "form/form_files.h"
 #include "form/form_model.h"
 #include "form/form_texts.h"
+#include "form/settings_store.h"
 #include "form/spoiler_json.h"
 #include "platform/message_sink.h"
 #include "platform/product_version.h"
@@ -230,6 +237,97 @@ class WebSource {
   std::vector<uint8_t> lastFile_;
 };
 
+// The page's storage (form.js's SettingsStore over localStorage) as the form model's store. The
+// page keeps no recent files: their entries read empty and are not written.
+class JsSettingsStore final : public form::SettingsStore {
+ public:
+  explicit JsSettingsStore(val store) : store_(std::move(store)) {}
+  int ReadInt(std::string_view name, int defaultValue) const override {
+    const double value = store_.call<double>("readInt", std::string(name), defaultValue);
+    // A stored number beyond int's range is taken as the nearest int: still above (or below)
+    // every state and position, as the text said.
+    return static_cast<int>(std::clamp(value, double{INT_MIN}, double{INT_MAX}));
+  }
+  void WriteInt(std::string_view name, int value) override {
+    store_.call<void>("writeInt", std::string(name), value);
+  }
+  std::string ReadText(std::string_view) const override { return {}; }
+  void WriteText(std::string_view, std::string_view) override {}
+
+ private:
+  val store_;
+};
+
+// The form model's files for a page whose opens and runs happen in the worker: this model only
+// holds the controls' states and rules, and never reads or writes a file.
+class NoFiles final : public form::FormFiles {
+ public:
+  std::optional<RomFileBytes> ReadRom(const std::string&, MessageSink&) override {
+    return std::nullopt;
+  }
+  bool WriteFile(const std::string&, std::span<const uint8_t>, MessageSink&) override {
+    return false;
+  }
+};
+
+// The options form's state with the desktop's rules (form::FormModel): the page draws what this
+// holds and forwards each edit to it, so clamping, the boxes' states, the difficulty label, the
+// seed indication, saved settings and a code put into the form follow the desktop exactly.
+class WebForm {
+ public:
+  WebForm() : model_(files_, sink_) {}
+
+  val Checks() const {
+    val checks = val::array();
+    for (uint8_t state : model_.Checks()) checks.call<void>("push", state);
+    return checks;
+  }
+  void SetCheckState(int setting, int state) {
+    if (Valid(setting)) model_.SetCheckState(static_cast<size_t>(setting), state);
+  }
+  // A click or Space on a box; the box's new state comes back.
+  int ClickBox(int setting) {
+    if (!Valid(setting)) return 0;
+    model_.ClickBox(static_cast<size_t>(setting));
+    return model_.CheckState(static_cast<size_t>(setting));
+  }
+  int Difficulty() const { return model_.Difficulty(); }
+  void SetDifficulty(int position) { model_.SetDifficulty(position); }
+  std::string DifficultyLabel() const { return std::string(model_.DifficultyLabel()); }
+  int RandomMode() const { return model_.RandomMode(); }
+  void SetRandomMode(int index) { model_.SetRandomMode(index); }
+  std::string SeedText() const { return model_.SeedText(); }
+  void SetSeedText(const std::string& text) { model_.SetSeedText(text); }
+  std::string SeedIndication() const { return std::string(model_.SeedIndication()); }
+  // The run's inputs, in the shape ExpandedSource.run takes.
+  val RunOptions() const {
+    const quelm::RunOptions options = model_.GatherRunOptions();
+    val js = val::object();
+    js.set("seedText", options.seedText);
+    js.set("difficultyIndex", options.difficultyIndex);
+    js.set("randomModeIndex", options.randomModeIndex);
+    val checks = val::array();
+    for (uint8_t state : options.checks) checks.call<void>("push", state);
+    js.set("checks", checks);
+    return js;
+  }
+  bool PutCode(const std::string& text) { return model_.PutCode(text); }
+  void LoadSettings(const val& store) { model_.LoadSettings(JsSettingsStore(store)); }
+  void SaveSettings(const val& store) const {
+    JsSettingsStore js(store);
+    model_.SaveSettings(js);
+  }
+
+ private:
+  static bool Valid(int setting) {
+    return setting >= 0 && setting < static_cast<int>(kSettingCount);
+  }
+
+  NoFiles files_;
+  RecordingSink sink_;
+  form::FormModel model_;
+};
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(quelm_web) {
@@ -244,6 +342,23 @@ EMSCRIPTEN_BINDINGS(quelm_web) {
       .function("messages", &WebSource::Messages)
       .function("hasCopierHeader", &WebSource::HasCopierHeader)
       .function("run", &WebSource::Run);
+  emscripten::class_<WebForm>("FormModel")
+      .constructor<>()
+      .function("checks", &WebForm::Checks)
+      .function("setCheckState", &WebForm::SetCheckState)
+      .function("clickBox", &WebForm::ClickBox)
+      .function("difficulty", &WebForm::Difficulty)
+      .function("setDifficulty", &WebForm::SetDifficulty)
+      .function("difficultyLabel", &WebForm::DifficultyLabel)
+      .function("randomMode", &WebForm::RandomMode)
+      .function("setRandomMode", &WebForm::SetRandomMode)
+      .function("seedText", &WebForm::SeedText)
+      .function("setSeedText", &WebForm::SetSeedText)
+      .function("seedIndication", &WebForm::SeedIndication)
+      .function("runOptions", &WebForm::RunOptions)
+      .function("putCode", &WebForm::PutCode)
+      .function("loadSettings", &WebForm::LoadSettings)
+      .function("saveSettings", &WebForm::SaveSettings);
 }
 
 }  // namespace quelm::web

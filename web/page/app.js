@@ -193,7 +193,8 @@ class Page {
     $('difficulty').value = String(form.difficultyIndex);
     $('difficulty-label').textContent = form.difficultyLabel();
     $('mode').selectedIndex = form.randomModeIndex;
-    this.boxes.forEach((input, k) => this.showBox(input, form.checks[k]));
+    const checks = form.checks;
+    this.boxes.forEach((input, k) => this.showBox(input, checks[k]));
   }
 
   showBox(input, state) {

@@ -36,7 +36,7 @@ export async function loadEngine() {
     new Worker(new URL('engine_worker.js', import.meta.url), { type: 'module' }));
   const [engine] = await Promise.all([createEngine(wasmModule), worker.call('init', { wasmModule })]);
   return {
-    engine,  // synchronous: tables, inspectRom, parseCode, seedIndication
+    engine,  // synchronous: tables, the form model, inspectRom, parseCode, seedIndication
     // Opens a ROM file's bytes in the worker: { facts, accepted, hasCopierHeader, messages }.
     open(buffer, fileSize) {
       return worker.call('open', { bytes: buffer, fileSize }, [buffer]);

@@ -1,7 +1,7 @@
-// The options form's state and rules, as the page sees them. Every text, default and rule comes
-// from the engine's settings table and form model (through the wasm binding); this module only
-// keeps the current state and hands it over. The view (app.js) draws it and reports what the user
-// did.
+// The options form as the page sees it. Every text, default and rule comes from the engine's
+// settings table and the C++ form model (through the wasm binding): the state lives in that model,
+// and this module hands the view's edits to it and reads back what to draw. The view (app.js)
+// draws it and reports what the user did.
 
 const STORE_PREFIX = 'QuelmRandomizer/Settings/';
 
@@ -20,6 +20,7 @@ export class SettingsStore {
     if (text === null || !/^-?\d+$/.test(text)) return fallback;
     return Number(text);
   }
+  // The form model's saved names and integers cross here (readInt and writeInt are called by it).
   writeInt(name, value) {
     try {
       this.storage.setItem(STORE_PREFIX + name, String(value));
@@ -37,10 +38,21 @@ export class FormModel {
     this.tables = tables;
     this.texts = tables.texts;
     this.settings = tables.settings;
-    this.checks = this.settings.map((s) => s.defaultState);
-    this.difficultyIndex = 1;
-    this.randomModeIndex = 0;
-    this.seedText = '';
+    this.model = new engine.FormModel();
+  }
+
+  // The state the view draws, as the model holds it.
+  get checks() {
+    return this.model.checks();
+  }
+  get difficultyIndex() {
+    return this.model.difficulty();
+  }
+  get randomModeIndex() {
+    return this.model.randomMode();
+  }
+  get seedText() {
+    return this.model.seedText();
   }
 
   // The boxes in settings-table order, with what the view needs to draw each one.
@@ -66,75 +78,47 @@ export class FormModel {
     return this.tables.toolTips[String(controlId)] || '';
   }
 
-  // A box's state as the desktop's check box would take it: counted unsigned, clamped to the
-  // highest state the box has.
-  setCheck(k, state) {
-    const highest = this.settings[k].tristate ? 2 : 1;
-    let wanted = state >>> 0;
-    if (wanted > highest) wanted = highest;
-    this.checks[k] = wanted;
-  }
-
-  // A click or Space: off -> on -> (third state, where the box has one) -> off.
+  // A click or Space: the box's next state (off -> on -> third state, where the box has one).
   nextCheckState(k) {
-    const highest = this.settings[k].tristate ? 2 : 1;
-    this.checks[k] = this.checks[k] >= highest ? 0 : this.checks[k] + 1;
-    return this.checks[k];
+    return this.model.clickBox(k);
   }
 
-  setDifficulty(index) {
-    const last = this.tables.difficultyNames.length - 1;
-    this.difficultyIndex = Math.min(Math.max(Math.trunc(index), 0), last);
+  setDifficulty(position) {
+    this.model.setDifficulty(position);
   }
 
   difficultyLabel() {
-    return this.tables.difficultyNames[this.difficultyIndex];
+    return this.model.difficultyLabel();
   }
 
-  // -1 (no selection) for an index outside the list, as the combo box takes it.
   setRandomMode(index) {
-    const count = this.tables.randomModeNames.length;
-    this.randomModeIndex = index >= 0 && index < count ? index : -1;
+    this.model.setRandomMode(index);
   }
 
   setSeed(text) {
-    this.seedText = text;
+    this.model.setSeedText(text);
   }
 
   seedIndication() {
-    return this.engine.seedIndication(this.seedText);
+    return this.model.seedIndication();
   }
 
   runOptions() {
-    return {
-      seedText: this.seedText,
-      difficultyIndex: this.difficultyIndex,
-      randomModeIndex: this.randomModeIndex,
-      checks: [...this.checks],
-    };
+    return this.model.runOptions();
   }
 
   // Enter Code: an accepted code sets the whole form and asks for a run; a refused one changes
-  // nothing. Returns { accepted, message } with the message the user sees when refused.
+  // nothing. Returns { accepted, message } with the message the user sees.
   applyCode(text) {
-    const code = this.engine.parseCode(text);
-    if (!code) return { accepted: false, message: this.texts.codeFailed };
-    this.seedText = code.seedText;
-    this.setDifficulty(code.difficultyIndex);
-    this.setRandomMode(code.randomModeIndex);
-    code.checks.forEach((state, k) => this.setCheck(k, state));
-    return { accepted: true, message: this.texts.codeOk };
+    const accepted = this.model.putCode(text);
+    return { accepted, message: accepted ? this.texts.codeOk : this.texts.codeFailed };
   }
 
   load() {
-    this.settings.forEach((s, k) => this.setCheck(k, this.store.readInt(s.name, s.defaultState)));
-    this.setRandomMode(this.store.readInt(this.tables.randTypeSetting, 0));
-    this.setDifficulty(this.store.readInt(this.tables.difficultySetting, 1));
+    this.model.loadSettings(this.store);
   }
 
   save() {
-    this.settings.forEach((s, k) => this.store.writeInt(s.name, this.checks[k]));
-    this.store.writeInt(this.tables.randTypeSetting, this.randomModeIndex);
-    this.store.writeInt(this.tables.difficultySetting, this.difficultyIndex);
+    this.model.saveSettings(this.store);
   }
 }

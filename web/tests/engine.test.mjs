@@ -168,3 +168,61 @@ test('the tables the page builds its form from', () => {
   assert.equal(engine.seedIndication('xyz'), 'BAD');
   assert.equal(engine.seedIndication('123456789'), 'BAD');
 });
+
+// The form model the page binds to: the desktop's rules, reached through the binding.
+test("the form model's rules reach the page as the desktop has them", () => {
+  const { randTypeSetting, difficultySetting } = engine.tables();
+  const stored = new Map([['IDC_LEVEL_REVERSE', 9], ['IDC_LEVEL_ORDER', -3], [randTypeSetting, 7],
+                          [difficultySetting, 12]]);
+  const written = new Map();
+  const store = {
+    readInt: (name, fallback) => (stored.has(name) ? stored.get(name) : fallback),
+    writeInt: (name, value) => written.set(name, value),
+  };
+  const names = engine.tables().settings.map((s) => s.name);
+  const reverse = names.indexOf('IDC_LEVEL_REVERSE');
+  const order = names.indexOf('IDC_LEVEL_ORDER');
+  const form = new engine.FormModel();
+  try {
+    // Stored values are taken as the controls take them; a mode outside the list loads as Dynamic.
+    form.loadSettings(store);
+    const checks = form.checks();
+    assert.equal(checks[reverse], 2);
+    assert.equal(checks[order], 1);
+    assert.equal(form.randomMode(), 0);
+    assert.equal(form.difficulty(), 3);
+    assert.equal(form.difficultyLabel(), 'Furious');
+    const defaults = engine.tables().settings.map((s) => s.defaultState);
+    for (const [k, state] of checks.entries()) {
+      if (k !== reverse && k !== order) assert.equal(state, defaults[k], names[k]);
+    }
+
+    // Reverse cycles through its three states; the other boxes toggle.
+    assert.deepEqual([0, 1, 2, 3].map(() => form.clickBox(reverse)), [0, 1, 2, 0]);
+    assert.deepEqual([form.clickBox(order), form.clickBox(order)], [0, 1]);
+    form.setCheckState(order, 2);
+    assert.equal(form.checks()[order], 1);
+    form.setDifficulty(-4);
+    assert.equal(form.difficultyLabel(), 'Easy');
+    form.setRandomMode(2);
+    assert.equal(form.randomMode(), -1);
+    form.setSeedText('xyz');
+    assert.equal(form.seedIndication(), 'BAD');
+
+    // A refused code changes nothing; an accepted one sets the whole form.
+    const before = form.runOptions();
+    assert.equal(form.putCode('0.0.2.8-1a2b3c4d-Medium-Dynamic-110011111111111111111'), false);
+    assert.deepEqual(form.runOptions(), before);
+    const code = '0.0.2.9-1a2b3c4d-Hard-Static-111111112111111111111';
+    assert.equal(form.putCode(code), true);
+    assert.deepEqual(form.runOptions(), engine.parseCode(code));
+
+    form.saveSettings(store);
+    assert.equal(written.get('IDC_LEVEL_REVERSE'), 2);
+    assert.equal(written.get(randTypeSetting), 1);
+    assert.equal(written.get(difficultySetting), 2);
+    assert.equal(written.size, 23);
+  } finally {
+    form.delete();
+  }
+});
