@@ -26,8 +26,8 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-nlohmann::ordered_json NameOrNull(const std::string& name) {
-  return name.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(name);
+form::JsonValue NameOrNull(const std::string& name) {
+  return name.empty() ? form::JsonValue() : form::JsonValue(name);
 }
 
 bool Save(const std::string& folder, const char* name, const std::string& text, MessageSink& sink) {
@@ -53,34 +53,29 @@ const char* BatchStateText(BatchState state) {
   return "running";
 }
 
-nlohmann::ordered_json BatchEntryJson(const BatchEntry& entry) {
-  return nlohmann::ordered_json{
-      {"seed", SeedText(entry.seed)},
-      {"code", entry.code},
-      {"checksumLine", entry.checksumLine},
-      {"checksum16", entry.checksum16},
-      {"crc32", entry.crc32},
-      {"status", entry.status},
-      {"file", NameOrNull(entry.file)},
-      {"spoiler", NameOrNull(entry.spoiler)},
-      {"spoilerJson", NameOrNull(entry.spoilerJson)},
-  };
-}
-
-std::string JsonLine(const nlohmann::ordered_json& value) {
-  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+form::JsonValue BatchEntryJson(const BatchEntry& entry) {
+  form::JsonValue j = form::JsonValue::OrderedObject();
+  j["seed"] = SeedText(entry.seed);
+  j["code"] = entry.code;
+  j["checksumLine"] = entry.checksumLine;
+  j["checksum16"] = entry.checksum16;
+  j["crc32"] = entry.crc32;
+  j["status"] = entry.status;
+  j["file"] = NameOrNull(entry.file);
+  j["spoiler"] = NameOrNull(entry.spoiler);
+  j["spoilerJson"] = NameOrNull(entry.spoilerJson);
+  return j;
 }
 
 std::string ManifestJsonText(std::span<const BatchEntry> entries, size_t total, BatchState state) {
-  nlohmann::ordered_json runs = nlohmann::ordered_json::array();
-  for (const BatchEntry& entry : entries) runs.push_back(BatchEntryJson(entry));
-  const nlohmann::ordered_json manifest{
-      {"state", BatchStateText(state)},
-      {"total", total},
-      {"written", entries.size()},
-      {"runs", runs},
-  };
-  return manifest.dump(2) + "\n";
+  form::JsonValue runs = form::JsonValue::Array();
+  for (const BatchEntry& entry : entries) runs.PushBack(BatchEntryJson(entry));
+  form::JsonValue manifest = form::JsonValue::OrderedObject();
+  manifest["state"] = BatchStateText(state);
+  manifest["total"] = total;
+  manifest["written"] = entries.size();
+  manifest["runs"] = std::move(runs);
+  return manifest.Dump() + "\n";
 }
 
 std::string ManifestCsvText(std::span<const BatchEntry> entries) {

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 
+#include "form/json_value.h"
 #include "platform/message_sink.h"
 
 namespace quelm::cli {
@@ -32,10 +32,7 @@ inline constexpr const char* kManifestJsonName = "index.json";
 inline constexpr const char* kManifestCsvName = "index.csv";
 
 // One run as a JSON object, keys in a fixed order (also the line `batch --json` prints for it).
-nlohmann::ordered_json BatchEntryJson(const BatchEntry& entry);
-
-// A JSON value on one line; bytes that are not UTF-8 (in a message naming a file) read as U+FFFD.
-std::string JsonLine(const nlohmann::ordered_json& value);
+form::JsonValue BatchEntryJson(const BatchEntry& entry);
 
 // index.json: the batch's state, its size, and the finished runs in seed-list order.
 std::string ManifestJsonText(std::span<const BatchEntry> entries, size_t total, BatchState state);

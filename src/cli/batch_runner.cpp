@@ -230,9 +230,9 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
       }
       if (!finished.entry) continue;
       if (plan.json) {
-        nlohmann::ordered_json line = BatchEntryJson(*finished.entry);
+        form::JsonValue line = BatchEntryJson(*finished.entry);
         if (!finished.messages.empty()) line["messages"] = finished.messages;
-        out << JsonLine(line) << '\n' << std::flush;
+        out << line.DumpLine() << '\n' << std::flush;
       }
       if (finished.entry->status == RunStatusText(RunStatus::kError)) ++outcome.errors;
       const auto at = std::upper_bound(

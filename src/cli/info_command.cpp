@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "cli/image_bytes.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
+#include "form/json_value.h"
 #include "platform/rom_file.h"
 #include "randomizer/stored_code.h"
 #include "rom/acceptance.h"
@@ -78,22 +78,21 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   }
 
   if (args.json) {
-    nlohmann::json j{
-        {"fileSize", facts.fileSize},
-        {"title", facts.title},
-        {"game", facts.gameName.empty() ? "not recognised" : facts.gameName},
-        {"copierHeader", facts.copierHeader},
-        {"imageSize", facts.imageSize},
-        {"romSizeByte", facts.romSizeByte},
-        {"crc32", facts.crc32},
-        {"canBeRandomized", refusal.empty()},
-        {"reason", refusal.empty() ? nlohmann::json(nullptr) : nlohmann::json(refusal)},
-        {"code", stored ? nlohmann::json(stored->text) : nlohmann::json(nullptr)},
-        {"codeReproducible", stored && stored->reproducible},
-        {"checksumLine", stored ? nlohmann::json(checksumLine) : nlohmann::json(nullptr)},
-    };
+    form::JsonValue j = form::JsonValue::Object();
+    j["fileSize"] = facts.fileSize;
+    j["title"] = facts.title;
+    j["game"] = facts.gameName.empty() ? "not recognised" : facts.gameName;
+    j["copierHeader"] = facts.copierHeader;
+    j["imageSize"] = facts.imageSize;
+    j["romSizeByte"] = facts.romSizeByte;
+    j["crc32"] = facts.crc32;
+    j["canBeRandomized"] = refusal.empty();
+    j["reason"] = refusal.empty() ? form::JsonValue() : form::JsonValue(refusal);
+    j["code"] = stored ? form::JsonValue(stored->text) : form::JsonValue();
+    j["codeReproducible"] = stored && stored->reproducible;
+    j["checksumLine"] = stored ? form::JsonValue(checksumLine) : form::JsonValue();
     SetNameField(j, "file", args.romPath);
-    out << JsonText(j) << '\n';
+    out << j.Dump() << '\n';
     return refusal.empty() ? kExitReady : kExitNoImage;
   }
 

@@ -72,28 +72,15 @@ std::string HexBytes(std::string_view name) {
   return hex;
 }
 
-template <typename Json>
-void SetName(Json& object, const std::string& key, std::string_view name) {
+}  // namespace
+
+void SetNameField(form::JsonValue& object, const std::string& key, std::string_view name) {
   if (IsValidUtf8(name)) {
     object[key] = std::string(name);
     return;
   }
   object[key] = Utf8OrReplaced(name);
   object[key + "Bytes"] = HexBytes(name);
-}
-
-}  // namespace
-
-void SetNameField(nlohmann::json& object, const std::string& key, std::string_view name) {
-  SetName(object, key, name);
-}
-
-void SetNameField(form::JsonValue& object, const std::string& key, std::string_view name) {
-  SetName(object, key, name);
-}
-
-std::string JsonText(const nlohmann::json& value) {
-  return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace quelm::cli

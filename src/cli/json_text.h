@@ -1,5 +1,4 @@
 #pragma once
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -20,11 +19,6 @@ std::string Utf8OrReplaced(std::string_view text);
 
 // Sets `object[key]` to the name as text and, when the name is not valid UTF-8, also
 // `object[key + "Bytes"]` to its bytes in hexadecimal.
-void SetNameField(nlohmann::json& object, const std::string& key, std::string_view name);
 void SetNameField(form::JsonValue& object, const std::string& key, std::string_view name);
-
-// The JSON text of `value`; never throws on a string that slipped through unchecked (such bytes
-// read as U+FFFD).
-std::string JsonText(const nlohmann::json& value);
 
 }  // namespace quelm::cli

@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "cli/cli_texts.h"
 #include "cli/image_bytes.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
+#include "form/json_value.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/stored_code.h"
@@ -82,16 +82,20 @@ int RunVerifyCommand(const VerifyArgs& args, std::ostream& out, std::ostream& er
       std::span<const uint8_t>(result.file).subspan(source->HasCopierHeader() ? 512 : 0);
   const ImageComparison comparison = CompareImages(reproduced, imageBytes);
   if (args.json) {
-    nlohmann::json ranges = nlohmann::json::array();
+    form::JsonValue ranges = form::JsonValue::Array();
     for (const DifferingRange& r : comparison.ranges) {
-      ranges.push_back(
-          {{"offset", r.offset}, {"length", r.length}, {"snesAddress", SnesAddressText(r.offset)}});
+      form::JsonValue range = form::JsonValue::Object();
+      range["offset"] = r.offset;
+      range["length"] = r.length;
+      range["snesAddress"] = SnesAddressText(r.offset);
+      ranges.PushBack(std::move(range));
     }
-    out << JsonText({{"code", stored->text},
-                     {"identical", comparison.Identical()},
-                     {"differingBytes", comparison.differingBytes},
-                     {"ranges", ranges}})
-        << '\n';
+    form::JsonValue j = form::JsonValue::Object();
+    j["code"] = stored->text;
+    j["identical"] = comparison.Identical();
+    j["differingBytes"] = comparison.differingBytes;
+    j["ranges"] = std::move(ranges);
+    out << j.Dump() << '\n';
   } else if (comparison.Identical()) {
     out << "Code: " << stored->text << '\n' << "identical\n";
   } else {

@@ -114,8 +114,22 @@ JsonValue JsonValue::Object() {
   return v;
 }
 
+JsonValue JsonValue::OrderedObject() {
+  JsonValue v = Object();
+  v.ordered_ = true;
+  return v;
+}
+
 JsonValue& JsonValue::operator[](std::string_view key) {
   if (kind_ == Kind::kNull) kind_ = Kind::kObject;
+  if (ordered_) {
+    const auto at = std::find_if(keys_.begin(), keys_.end(),
+                                 [&](const std::string& k) { return std::string_view(k) == key; });
+    if (at != keys_.end()) return elements_[static_cast<size_t>(at - keys_.begin())];
+    keys_.emplace_back(key);
+    elements_.emplace_back();
+    return elements_.back();
+  }
   const auto at = std::lower_bound(
       keys_.begin(), keys_.end(), key,
       [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
@@ -135,6 +149,12 @@ void JsonValue::PushBack(JsonValue element) {
 std::string JsonValue::Dump(int depth) const {
   std::string out;
   AppendTo(out, depth);
+  return out;
+}
+
+std::string JsonValue::DumpLine() const {
+  std::string out;
+  AppendTo(out, kOneLine);
   return out;
 }
 
@@ -164,18 +184,24 @@ void JsonValue::AppendTo(std::string& out, int depth) const {
     out += object ? "{}" : "[]";
     return;
   }
-  out += object ? "{\n" : "[\n";
+  const bool oneLine = depth == kOneLine;
+  out += object ? '{' : '[';
   for (size_t i = 0; i < elements_.size(); ++i) {
-    if (i != 0) out += ",\n";
-    Indent(out, depth + 1);
+    if (i != 0) out += ',';
+    if (!oneLine) {
+      out += '\n';
+      Indent(out, depth + 1);
+    }
     if (object) {
       AppendJsonString(out, keys_[i]);
-      out += ": ";
+      out += oneLine ? ":" : ": ";
     }
-    elements_[i].AppendTo(out, depth + 1);
+    elements_[i].AppendTo(out, oneLine ? kOneLine : depth + 1);
   }
-  out += '\n';
-  Indent(out, depth);
+  if (!oneLine) {
+    out += '\n';
+    Indent(out, depth);
+  }
   out += object ? '}' : ']';
 }
 

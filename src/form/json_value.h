@@ -9,9 +9,10 @@
 namespace quelm::form {
 
 // A JSON document small enough for our reports, written exactly as the reports have always been
-// written: object members sorted by key (bytewise), a later value for a key replacing the earlier
-// one, two-space indentation, numbers as JsonNumber writes them, strings as UTF-8 with only what
-// JSON requires escaped (bytes that are not UTF-8 read as U+FFFD).
+// written: object members sorted by key (bytewise) unless the object keeps its order, a later
+// value for a key replacing the earlier one, two-space indentation or one line, numbers as
+// JsonNumber writes them, strings as UTF-8 with only what JSON requires escaped (bytes that are not
+// UTF-8 read as U+FFFD).
 class JsonValue {
  public:
   enum class Kind { kNull, kBool, kInteger, kReal, kString, kArray, kObject };
@@ -30,6 +31,9 @@ class JsonValue {
 
   static JsonValue Array();
   static JsonValue Object();
+  // An object whose members stay in the order they were first set, for records whose fields
+  // read best in a fixed order (a batch's manifest).
+  static JsonValue OrderedObject();
 
   Kind kind() const { return kind_; }
 
@@ -45,8 +49,11 @@ class JsonValue {
   // The JSON text, indented by two spaces per level, without a final newline. `depth` is the
   // level the value starts at, for a value written inside another document.
   std::string Dump(int depth = 0) const;
+  // The JSON text on one line, with no space anywhere between tokens.
+  std::string DumpLine() const;
 
  private:
+  static constexpr int kOneLine = -1;  // AppendTo's depth for DumpLine
   void AppendTo(std::string& out, int depth) const;
 
   Kind kind_ = Kind::kNull;
@@ -54,7 +61,8 @@ class JsonValue {
   int64_t integer_ = 0;
   double real_ = 0;
   std::string text_;
-  std::vector<std::string> keys_;    // an object's keys, sorted
+  bool ordered_ = false;             // an object's keys in insertion order, not sorted
+  std::vector<std::string> keys_;    // an object's keys, sorted unless ordered_
   std::vector<JsonValue> elements_;  // an array's elements, or an object's values beside keys_
 };
 

@@ -43,16 +43,16 @@ TEST(JsonTextTest, NamesThatAreNotUtf8ReadWithReplacementCharacters) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(cli::IsValidUtf8(c.name), c.valid);
     EXPECT_EQ(cli::Utf8OrReplaced(c.name), c.text);
-    nlohmann::json j = nlohmann::json::object();
+    form::JsonValue j = form::JsonValue::Object();
     cli::SetNameField(j, "output", c.name);
-    EXPECT_EQ(j.at("output"), c.text);
-    EXPECT_EQ(j.contains("outputBytes"), !c.valid);
     // Whatever the name, the JSON text is produced and reads back.
-    EXPECT_EQ(nlohmann::json::parse(cli::JsonText(j)), j);
+    const nlohmann::json read = nlohmann::json::parse(j.Dump());
+    EXPECT_EQ(read.at("output"), c.text);
+    EXPECT_EQ(read.contains("outputBytes"), !c.valid);
   }
-  nlohmann::json j = nlohmann::json::object();
+  form::JsonValue j = form::JsonValue::Object();
   cli::SetNameField(j, "output", "a\xFF");
-  EXPECT_EQ(j.at("outputBytes"), "61ff");
+  EXPECT_EQ(nlohmann::json::parse(j.Dump()).at("outputBytes"), "61ff");
 }
 
 class LastResortTest : public ::testing::Test {

@@ -157,6 +157,30 @@ TEST(JsonValue, DocumentsAreLaidOutAsTheReferenceLaysThemOut) {
   EXPECT_EQ(outer.Dump(), "{\n  \"inner\": " + ours.Dump(1) + "\n}");
 }
 
+TEST(JsonValue, OrderedObjectsAndSingleLinesAreTheReferences) {
+  JsonValue ours = JsonValue::OrderedObject();
+  nlohmann::ordered_json reference = nlohmann::ordered_json::object();
+  ours["seed"] = "0000000a";
+  reference["seed"] = "0000000a";
+  ours["crc32"] = uint32_t{0xF5426F64};
+  reference["crc32"] = uint32_t{0xF5426F64};
+  ours["file"] = nullptr;
+  reference["file"] = nullptr;
+  ours["seed"] = "0000000b";  // replaced where it stands
+  reference["seed"] = "0000000b";
+  ours["messages"] = JsonValue(std::vector<std::string>{"Write error.", "a\tb \xff"});
+  reference["messages"] = std::vector<std::string>{"Write error.", "a\tb \xff"};
+  JsonValue sorted = JsonValue::Object();
+  sorted["b"] = 1.5;
+  sorted["a"] = JsonValue::Array();
+  ours["sorted"] = sorted;
+  reference["sorted"] = nlohmann::ordered_json{{"a", nlohmann::ordered_json::array()}, {"b", 1.5}};
+  EXPECT_EQ(ours.Dump(), reference.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+  EXPECT_EQ(ours.DumpLine(),
+            reference.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  EXPECT_EQ(JsonValue::Object().DumpLine(), "{}");
+}
+
 TEST(SpoilerJson, RealReportsKeepTheReferenceBytes) {
   const std::vector<uint8_t> rom = sample::BuildSampleRom({});
   const struct {
