@@ -407,6 +407,24 @@ TEST_F(FormModelTest, RefusedCodeChangesNothing) {
   }
 }
 
+// PutCode, for a front end whose runs happen elsewhere: the form takes the code, nothing runs and
+// nothing is shown, whether the code is taken or refused.
+TEST_F(FormModelTest, PutCodeSetsTheFormWithoutARun) {
+  const std::string code = "0.0.2.9-00abcdef-Furious-Static-111111112011111111111";
+  EXPECT_FALSE(model_.PutCode("0.0.2.8-00abcdef-Furious-Static-111111112011111111111"));
+  EXPECT_TRUE(listener_.calls.empty());
+  EXPECT_TRUE(model_.PutCode(code));  // no ROM open: the form is set all the same
+  EXPECT_TRUE(sink_.shown.empty());
+  EXPECT_FALSE(model_.RunProduced());
+  EXPECT_EQ(model_.CodeText(), code);
+  const RunOptions options = model_.GatherRunOptions();
+  EXPECT_EQ(options.seedText, "00abcdef");
+  EXPECT_EQ(options.difficultyIndex, 3);
+  EXPECT_EQ(options.randomModeIndex, 1);
+  EXPECT_EQ(options.checks[kLevelReverse], 2);
+  EXPECT_EQ(options.checks[kLevelCandle], 0);
+}
+
 TEST_F(FormModelTest, ABadStoredModeLoadsAsDynamicAndItsCodeReproduces) {
   MemoryStore store;
   store.ints["IDC_COMMON_RANDTYPE"] = 7;
