@@ -10,9 +10,10 @@ namespace quelm::form {
 
 // A JSON document small enough for our reports, written exactly as the reports have always been
 // written: object members sorted by key (bytewise) unless the object keeps its order, a later
-// value for a key replacing the earlier one, two-space indentation or one line, numbers as
-// JsonNumber writes them, strings as UTF-8 with only what JSON requires escaped (bytes that are not
-// UTF-8 read as U+FFFD).
+// value for a key replacing the earlier one, two-space indentation or one line, integers in
+// decimal, doubles as AppendJsonDouble writes them, strings as AppendJsonString writes them. No
+// file access and no library beyond the standard one: every front end (the command line, both
+// desktops, the web page) writes its JSON with it.
 class JsonValue {
  public:
   enum class Kind { kNull, kBool, kInteger, kReal, kString, kArray, kObject };
