@@ -6,6 +6,7 @@
 const STORE_PREFIX = 'QuelmRandomizer/Settings/';
 
 // Saved settings: one localStorage entry per setting name, as the desktop keeps one value each.
+// The form model reads and writes them through readInt and writeInt.
 export class SettingsStore {
   constructor(storage) {
     this.storage = storage;
@@ -20,7 +21,6 @@ export class SettingsStore {
     if (text === null || !/^-?\d+$/.test(text)) return fallback;
     return Number(text);
   }
-  // The form model's saved names and integers cross here (readInt and writeInt are called by it).
   writeInt(name, value) {
     try {
       this.storage.setItem(STORE_PREFIX + name, String(value));
