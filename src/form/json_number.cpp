@@ -119,6 +119,8 @@ constexpr std::array<CachedPower, 79> kCachedPowers{{
 }};
 constexpr int kFirstCachedPower = -300;
 constexpr int kCachedPowerStep = 8;
+// 10^8 < 2^27: the window is wide enough that one of the cached powers always lands in it.
+static_assert(kGamma - kAlpha >= 27);
 
 // The cached power c = 10^-k for which c * 2^e lands between 2^kAlpha and 2^kGamma.
 CachedPower PowerFor(int e) {
