@@ -94,13 +94,16 @@ RunOptions OptionsFromJs(const val& js) {
   return options;
 }
 
-val CodeFieldsToJs(const ParsedCode& code) {
+// A run's inputs (a parsed code or the form's options, which share these fields) as the object
+// ExpandedSource.run takes.
+template <typename Inputs>
+val RunInputsToJs(const Inputs& inputs) {
   val js = val::object();
-  js.set("seedText", code.seedText);
-  js.set("difficultyIndex", code.difficultyIndex);
-  js.set("randomModeIndex", code.randomModeIndex);
+  js.set("seedText", inputs.seedText);
+  js.set("difficultyIndex", inputs.difficultyIndex);
+  js.set("randomModeIndex", inputs.randomModeIndex);
   val checks = val::array();
-  for (uint8_t state : code.checks) checks.call<void>("push", state);
+  for (uint8_t state : inputs.checks) checks.call<void>("push", state);
   js.set("checks", checks);
   return js;
 }
@@ -180,7 +183,7 @@ val InspectRomJs(const val& fileBytes, double fileSize) {
 
 val ParseCodeJs(const std::string& text) {
   const std::optional<ParsedCode> code = ParseCode(text);
-  return code ? CodeFieldsToJs(*code) : val::null();
+  return code ? RunInputsToJs(*code) : val::null();
 }
 
 std::string SeedIndicationJs(const std::string& text) {
@@ -300,17 +303,7 @@ class WebForm {
   void SetSeedText(const std::string& text) { model_.SetSeedText(text); }
   std::string SeedIndication() const { return std::string(model_.SeedIndication()); }
   // The run's inputs, in the shape ExpandedSource.run takes.
-  val RunOptions() const {
-    const quelm::RunOptions options = model_.GatherRunOptions();
-    val js = val::object();
-    js.set("seedText", options.seedText);
-    js.set("difficultyIndex", options.difficultyIndex);
-    js.set("randomModeIndex", options.randomModeIndex);
-    val checks = val::array();
-    for (uint8_t state : options.checks) checks.call<void>("push", state);
-    js.set("checks", checks);
-    return js;
-  }
+  val RunOptions() const { return RunInputsToJs(model_.GatherRunOptions()); }
   bool PutCode(const std::string& text) { return model_.PutCode(text); }
   void LoadSettings(const val& store) { model_.LoadSettings(JsSettingsStore(store)); }
   void SaveSettings(const val& store) const {
