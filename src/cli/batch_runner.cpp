@@ -81,7 +81,8 @@ bool WriteRunFiles(const std::string& folder, std::span<const OutputFile> files,
   return ok;
 }
 
-Finished RunOne(const ExpandedSource& source, const BatchPlan& plan, size_t index) {
+Finished RunOne(const ExpandedSource& source, const BpsBase* patchBase, const BatchPlan& plan,
+                size_t index) {
   CollectingSink sink;
   const RunResult result = source.Run(BatchRunOptions(plan.options, plan.seeds[index]), sink);
   Finished finished;
@@ -97,10 +98,10 @@ Finished RunOne(const ExpandedSource& source, const BatchPlan& plan, size_t inde
       files.push_back({names.spoiler, Bytes(spoilerText)});
       files.push_back({names.spoilerJson, Bytes(spoilerJson)});
     }
-    if (plan.patch) {
+    if (patchBase) {
       const size_t header = source.HasCopierHeader() ? result.file.size() - kExpandedImageSize : 0;
-      patch = RunPatch(source.SourceImage(), std::span<const uint8_t>(result.file).subspan(header),
-                       result.code);
+      patch =
+          RunPatch(*patchBase, std::span<const uint8_t>(result.file).subspan(header), result.code);
       files.push_back({names.file, patch});
     } else {
       files.push_back({names.file, result.file});
@@ -192,6 +193,9 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
   std::atomic<size_t> next{0};
   std::atomic<bool> stop{false};
   Inbox inbox(jobs);
+  // Built once: every run's patch is made from it.
+  std::optional<BpsBase> patchBase;
+  if (plan.patch) patchBase.emplace(RunPatchBase(source));
 
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j) {
@@ -199,7 +203,7 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
       while (!stop.load() && !InterruptWatch::Requested()) {
         const size_t index = next.fetch_add(1);
         if (index >= total) break;
-        inbox.Post(RunOne(source, plan, index));
+        inbox.Post(RunOne(source, patchBase ? &*patchBase : nullptr, plan, index));
       }
       inbox.WorkerDone();
     });

@@ -26,17 +26,21 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<uint8_t> RunPatch(std::span<const uint8_t> sourceImage,
-                              std::span<const uint8_t> targetImage, const std::string& code) {
-  const std::string metadata =
-      code + "\n" + std::string(kAppTitle) + " " + GetProductVersion().value_or("???") + "\n";
-  return EncodeBps(sourceImage, targetImage, metadata);
+BpsBase RunPatchBase(const ExpandedSource& source) {
+  return BpsBase(source.SourceImage(), source.ExpandedImage());
 }
 
-bool WriteRunPatch(const std::string& path, std::span<const uint8_t> sourceImage,
+std::vector<uint8_t> RunPatch(const BpsBase& base, std::span<const uint8_t> targetImage,
+                              const std::string& code) {
+  const std::string metadata =
+      code + "\n" + std::string(kAppTitle) + " " + GetProductVersion().value_or("???") + "\n";
+  return base.Encode(targetImage, metadata);
+}
+
+bool WriteRunPatch(const std::string& path, const BpsBase& base,
                    std::span<const uint8_t> targetImage, const std::string& code,
                    MessageSink& sink) {
-  return SaveFile(path, RunPatch(sourceImage, targetImage, code), sink);
+  return SaveFile(path, RunPatch(base, targetImage, code), sink);
 }
 
 CLI::App* AddApplyPatchCommand(CLI::App& app, ApplyPatchArgs& args) {

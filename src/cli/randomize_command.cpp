@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
 #include "rom/quelm_core.h"
+#include "run/expanded_source.h"
 #include "run/run.h"
 
 namespace quelm::cli {
@@ -166,7 +168,15 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
     sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kNoRomPath));
   const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
   RunResult result;
-  if (rom) result = RandomizeImage(rom->bytes, options, sink);
+  // A patch is made from the expanded image, as a batch makes it: the run starts from the same
+  // expansion (the result is the same as RandomizeImage's).
+  std::unique_ptr<ExpandedSource> expanded;
+  if (rom && !args.patchPath.empty()) {
+    expanded = ExpandedSource::Prepare(rom->bytes, sink);
+    if (expanded) result = expanded->Run(options, sink);
+  } else if (rom) {
+    result = RandomizeImage(rom->bytes, options, sink);
+  }
 
   if (!args.code.empty())
     sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
@@ -208,9 +218,8 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
       return kExitUsage;
     // Source and target without copier header: the patch fits the ROM with or without one.
     const size_t header = result.file.size() - kExpandedImageSize;
-    const std::span<const uint8_t> clean = std::span<const uint8_t>(rom->bytes).subspan(header);
-    if (!WriteRunPatch(args.patchPath, clean, std::span<const uint8_t>(result.file).subspan(header),
-                       result.code, sink))
+    if (!WriteRunPatch(args.patchPath, RunPatchBase(*expanded),
+                       std::span<const uint8_t>(result.file).subspan(header), result.code, sink))
       return kExitNoImage;
   }
   // With --patch and no -o, the patch is the output.

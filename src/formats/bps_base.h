@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "formats/bps_actions.h"
+#include "formats/bps_matchers.h"
+
+namespace quelm {
+
+// The patch from a source to a base image, encoded once with the thorough search and kept as its
+// actions, from which the patch of any target that is mostly the base is made cheaply: the
+// base's actions that still write the target's bytes are taken as they are, and only the ranges
+// they no longer write are searched afresh. Every run of one source starts from the same
+// expanded image, so a base built from it serves all of them. After it is built a base is only
+// read: several threads may make patches from it at once.
+class BpsBase {
+ public:
+  BpsBase(std::span<const uint8_t> source, std::span<const uint8_t> base);
+
+  // The patch that turns the source into `target`, with `metadata` stored as is. A target whose
+  // size differs from the base's is encoded whole.
+  std::vector<uint8_t> Encode(std::span<const uint8_t> target, std::string_view metadata) const;
+
+  std::span<const uint8_t> Source() const { return source_; }
+
+ private:
+  std::vector<uint8_t> source_, base_;
+  bps_internal::SourceIndex sourceIndex_;
+  std::vector<bps_internal::Action> actions_;  // write the base, in target order
+  uint32_t sourceCrc_ = 0;
+};
+
+}  // namespace quelm
