@@ -3,6 +3,7 @@
 //   whole run / floor      (goal: at most 2)
 //   our Crc32 / zlib crc32 (goal: at most 1.5)
 //   writing the run's BPS patch / whole run (goal: at most 0.5)
+//   one more run's patch from a built base / one more run of an expanded source (goal: at most 0.5)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -17,6 +18,7 @@
 
 #include "bench_support.h"
 #include "formats/bps.h"
+#include "formats/bps_base.h"
 #include "platform/rom_file.h"
 #include "rom/crc32.h"
 #include "rom/decompress.h"
@@ -144,8 +146,8 @@ BENCHMARK(BM_RunFromExpandedSource)
     ->ArgName("static")
     ->Unit(benchmark::kMillisecond);
 
-// The BPS patch of a whole run (Dynamic): from the clean image to the randomized one, both
-// without copier header.
+// The BPS patch of a whole run (Dynamic), as a single run writes it: the base from the clean image
+// to the expanded one, then the run's patch from it (both images without copier header).
 void BM_WritePatch(benchmark::State& state) {
   NullSink sink;
   const auto source = quelm::ExpandedSource::Prepare(Data().file, sink);
@@ -155,13 +157,33 @@ void BM_WritePatch(benchmark::State& state) {
       std::span<const uint8_t>(result.file).subspan(source->HasCopierHeader() ? 512 : 0);
   size_t size = 0;
   for (auto _ : state) {
-    const auto patch = quelm::EncodeBps(source->SourceImage(), target, "bench");
+    const quelm::BpsBase base(source->SourceImage(), source->ExpandedImage());
+    const auto patch = base.Encode(target, "bench");
     size = patch.size();
     benchmark::DoNotOptimize(patch.data());
   }
   state.counters["patch_bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_WritePatch)->Unit(benchmark::kMillisecond);
+
+// The patch of one more run (Dynamic) of a source whose base is built: a batch's cost per run.
+void BM_PatchFromBase(benchmark::State& state) {
+  NullSink sink;
+  const auto source = quelm::ExpandedSource::Prepare(Data().file, sink);
+  const auto result = source->Run(EveryOption(0), sink, [] { return uint64_t{1}; });
+  if (!result.produced) state.SkipWithError("run failed");
+  const std::span<const uint8_t> target =
+      std::span<const uint8_t>(result.file).subspan(source->HasCopierHeader() ? 512 : 0);
+  const quelm::BpsBase base(source->SourceImage(), source->ExpandedImage());
+  size_t size = 0;
+  for (auto _ : state) {
+    const auto patch = base.Encode(target, "bench");
+    size = patch.size();
+    benchmark::DoNotOptimize(patch.data());
+  }
+  state.counters["patch_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_PatchFromBase)->Unit(benchmark::kMillisecond);
 
 // The runs the web page's module does, natively: on bytes in memory, nothing read or written.
 // whole:1 opens and expands, then runs; whole:0 runs a source expanded once. bench/web sets the
@@ -259,6 +281,8 @@ int main(int argc, char** argv) {
   ratio("whole run Static / floor", "BM_WholeRun/static:1", "BM_Floor", 2.0);
   ratio("our Crc32 / zlib crc32", "BM_Crc32Ours", "BM_Crc32Zlib", 1.5);
   ratio("writing the BPS patch / whole run", "BM_WritePatch", "BM_WholeRun/static:0", 0.5);
+  ratio("patch from a built base / run from expanded source", "BM_PatchFromBase",
+        "BM_RunFromExpandedSource/static:0", 0.5);
   benchmark::Shutdown();
   return 0;
 }

@@ -26,6 +26,10 @@ struct RelativeOffsets {
   }
 };
 
+// Appends one action to a patch, its literals taken from `target`; `relative` moves past it.
+void WriteAction(const Action& action, std::span<const uint8_t> target, RelativeOffsets& relative,
+                 std::vector<uint8_t>& out);
+
 // Appends `actions` to a patch, the literals of the TargetReads taken from `target`.
 void WriteActions(std::span<const Action> actions, std::span<const uint8_t> target,
                   std::vector<uint8_t>& out);

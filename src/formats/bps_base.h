@@ -29,6 +29,12 @@ class BpsBase {
   std::vector<uint8_t> source_, base_;
   bps_internal::SourceIndex sourceIndex_;
   std::vector<bps_internal::Action> actions_;  // write the base, in target order
+  // The actions as the base's patch writes them; action k is bytes [offsets_[k], offsets_[k + 1]).
+  std::vector<uint8_t> written_;
+  std::vector<uint32_t> offsets_;
+  // For each copy, the relative offset its written jump counts from (the same bytes are written
+  // again only from there).
+  std::vector<int64_t> jumpsFrom_;
   uint32_t sourceCrc_ = 0;
 };
 

@@ -21,6 +21,25 @@ inline void PutNumber(std::vector<uint8_t>& out, uint64_t value) {
   }
 }
 
+// PutNumber into a buffer with room for it; returns the end of the number.
+inline uint8_t* WriteNumber(uint8_t* at, uint64_t value) {
+  for (;;) {
+    const uint8_t low = value & 0x7F;
+    value >>= 7;
+    if (value == 0) {
+      *at++ = 0x80 | low;
+      return at;
+    }
+    *at++ = low;
+    --value;
+  }
+}
+
+inline uint64_t SignedValue(int64_t value) {
+  const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+  return (magnitude << 1) | (value < 0 ? 1 : 0);
+}
+
 // A signed number: magnitude shifted left by one, the sign in bit 0.
 inline void PutSigned(std::vector<uint8_t>& out, int64_t value) {
   const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
