@@ -127,42 +127,52 @@ TEST_F(BatchTest, EveryFileEqualsTheSingleRunOfItsSeed) {
 }
 
 TEST_F(BatchTest, PatchesAndSpoilersMatchTheRun) {
-  const std::string rom = WriteRom("clean.smc");
-  const ProgramResult batch =
-      Run({"batch", rom, "--count", "2", "--first-seed", "10", "--patch", "--spoiler", "--out-dir",
-           "out", "--options", "111111111211111111111"});
-  ASSERT_EQ(batch.exitCode == 0 || batch.exitCode == 3, true) << batch.err;
-  nlohmann::json manifest;
-  EXPECT_EQ(Names(dir_ / "out"), Listed(dir_ / "out", manifest));
-  ASSERT_EQ(manifest["runs"].size(), 2u);
-  const Bytes source = ReadBytes(rom);
-  for (const auto& run : manifest["runs"]) {
-    const std::string code = run["code"];
-    EXPECT_EQ(run["file"], code + ".bps");
-    EXPECT_EQ(run["spoiler"], code + ".spoiler.txt");
-    EXPECT_EQ(run["spoilerJson"], code + ".spoiler.json");
+  // With a copier header too, and two workers making patches from the one base at once.
+  for (const bool headered : {false, true}) {
+    SCOPED_TRACE(headered ? "headered" : "no header");
+    sample::SampleRomOptions romOptions;
+    romOptions.copierHeader = headered;
+    const std::string rom = WriteRom("clean.smc", romOptions);
+    fs::remove_all(dir_ / "out");
+    const ProgramResult batch =
+        Run({"batch", rom, "--count", "3", "--first-seed", "10", "--patch", "--spoiler",
+             "--out-dir", "out", "--options", "111111111211111111111", "--jobs", "2"});
+    ASSERT_EQ(batch.exitCode == 0 || batch.exitCode == 3, true) << batch.err;
+    nlohmann::json manifest;
+    EXPECT_EQ(Names(dir_ / "out"), Listed(dir_ / "out", manifest));
+    ASSERT_EQ(manifest["runs"].size(), 3u);
+    const Bytes file = ReadBytes(rom);
+    const Bytes source(file.begin() + (headered ? 512 : 0), file.end());
+    for (const auto& run : manifest["runs"]) {
+      const std::string code = run["code"];
+      EXPECT_EQ(run["file"], code + ".bps");
+      EXPECT_EQ(run["spoiler"], code + ".spoiler.txt");
+      EXPECT_EQ(run["spoilerJson"], code + ".spoiler.json");
 
-    const ProgramResult one = Run({"randomize", rom, "--code", code, "-o", "one.smc", "--spoiler",
-                                   "one.txt", "--spoiler-json", "one.json", "--patch", "one.bps"});
-    ASSERT_EQ(Lines(one.out).size(), 3u) << one.err;
-    // What randomize writes for the same code, byte for byte.
-    EXPECT_TRUE(ReadBytes(dir_ / "out" / (code + ".bps")) == ReadBytes(dir_ / "one.bps"));
-    EXPECT_EQ(ReadText(dir_ / "out" / (code + ".spoiler.json")), ReadText(dir_ / "one.json"));
-    // The patch turns the clean image into the run's image, and names the code first.
-    const Bytes patch = ReadBytes(dir_ / "out" / (code + ".bps"));
-    BpsHeader header;
-    ASSERT_EQ(ReadBpsHeader(patch, header), BpsError::kNone);
-    EXPECT_EQ(header.metadata.substr(0, code.size() + 1), code + "\n");
-    Bytes patched;
-    ASSERT_EQ(ApplyBps(source, patch, patched), BpsError::kNone);
-    EXPECT_TRUE(patched == ReadBytes(dir_ / "one.smc"));
+      const ProgramResult one =
+          Run({"randomize", rom, "--code", code, "-o", "one.smc", "--spoiler", "one.txt",
+               "--spoiler-json", "one.json", "--patch", "one.bps"});
+      ASSERT_EQ(Lines(one.out).size(), 3u) << one.err;
+      // What randomize writes for the same code, byte for byte.
+      EXPECT_TRUE(ReadBytes(dir_ / "out" / (code + ".bps")) == ReadBytes(dir_ / "one.bps"));
+      EXPECT_EQ(ReadText(dir_ / "out" / (code + ".spoiler.json")), ReadText(dir_ / "one.json"));
+      // The patch turns the clean image into the run's image, and names the code first.
+      const Bytes patch = ReadBytes(dir_ / "out" / (code + ".bps"));
+      BpsHeader header;
+      ASSERT_EQ(ReadBpsHeader(patch, header), BpsError::kNone);
+      EXPECT_EQ(header.metadata.substr(0, code.size() + 1), code + "\n");
+      Bytes patched;
+      ASSERT_EQ(ApplyBps(source, patch, patched), BpsError::kNone);
+      const Bytes image = ReadBytes(dir_ / "one.smc");
+      EXPECT_TRUE(patched == Bytes(image.begin() + (headered ? 512 : 0), image.end()));
 
-    EXPECT_EQ(ReadText(dir_ / "out" / (code + ".spoiler.txt")), ReadText(dir_ / "one.txt"));
-    const nlohmann::json spoiler =
-        nlohmann::json::parse(ReadText(dir_ / "out" / (code + ".spoiler.json")));
-    EXPECT_EQ(spoiler["code"], code);
-    EXPECT_EQ(spoiler["seedText"], run["seed"]);
-    EXPECT_EQ(spoiler["sections"][0]["title"], "Run");
+      EXPECT_EQ(ReadText(dir_ / "out" / (code + ".spoiler.txt")), ReadText(dir_ / "one.txt"));
+      const nlohmann::json spoiler =
+          nlohmann::json::parse(ReadText(dir_ / "out" / (code + ".spoiler.json")));
+      EXPECT_EQ(spoiler["code"], code);
+      EXPECT_EQ(spoiler["seedText"], run["seed"]);
+      EXPECT_EQ(spoiler["sections"][0]["title"], "Run");
+    }
   }
 }
 

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "formats/reference_bps.h"
-#include "rom/quelm_core.h"
-#include "sample_rom/sample_rom.h"
+#include "formats/stand_in_expansion.h"
 
 namespace quelm {
 namespace {
@@ -31,19 +30,7 @@ Bytes Slice(const Bytes& b, size_t from, size_t n) {
   return Bytes(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + n));
 }
 
-// The clean stand-in image and what the expansion makes of it: the pair every patch of a run
-// resembles (blocks moved, packed blocks unpacked, fill).
-std::pair<Bytes, Bytes> StandInExpansion() {
-  sample::SampleRomOptions options;
-  options.seed = 5;
-  const Bytes clean = sample::BuildSampleRom(options);
-  QuelmCore core;
-  core.LoadFromBytes(clean);
-  core.Identify();
-  EXPECT_TRUE(core.Expand());
-  const auto image = core.Image();
-  return {clean, Bytes(image.begin(), image.end())};
-}
+using test::StandInExpansion;
 
 struct RoundTrip {
   std::string name;
