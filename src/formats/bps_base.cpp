@@ -5,6 +5,7 @@
 
 #include "formats/bps.h"
 #include "formats/bps_range_encoder.h"
+#include "formats/crc32_delta.h"
 #include "rom/crc32.h"
 
 namespace quelm {
@@ -24,14 +25,19 @@ constexpr size_t kContext = 256;
 constexpr size_t kBlock = 256;
 
 // For each block boundary b, the changed blocks before it: blocks [a, b) are all unchanged when
-// the counts at a and b are equal.
+// the counts at a and b are equal. The changes go to `crc` too.
 std::vector<uint32_t> ChangedBlocksBefore(std::span<const uint8_t> base,
-                                          std::span<const uint8_t> target) {
+                                          std::span<const uint8_t> target, Crc32Delta& crc) {
   const size_t blocks = (base.size() + kBlock - 1) / kBlock;
   std::vector<uint32_t> before(blocks + 1, 0);
+  uint8_t difference[kBlock];
   for (size_t b = 0; b < blocks; ++b) {
     const size_t at = b * kBlock, n = std::min(kBlock, base.size() - at);
-    before[b + 1] = before[b] + (std::memcmp(base.data() + at, target.data() + at, n) != 0);
+    const bool changed = std::memcmp(base.data() + at, target.data() + at, n) != 0;
+    before[b + 1] = before[b] + (changed ? 1 : 0);
+    if (!changed) continue;
+    for (size_t i = 0; i < n; ++i) difference[i] = base[at + i] ^ target[at + i];
+    crc.Add(at, std::span<const uint8_t>(difference, n));
   }
   return before;
 }
@@ -67,7 +73,8 @@ BpsBase::BpsBase(std::span<const uint8_t> source, std::span<const uint8_t> base)
     : source_(source.begin(), source.end()),
       base_(base.begin(), base.end()),
       sourceIndex_(source_),
-      sourceCrc_(Crc32Update(0, source_)) {
+      sourceCrc_(Crc32Update(0, source_)),
+      baseCrc_(Crc32Update(0, base_)) {
   RangeEncoder encoder(source_, base_, sourceIndex_);
   RelativeOffsets relative;
   encoder.Encode(0, base_.size(), relative, actions_);
@@ -133,7 +140,9 @@ std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,
     remembered = end;
     searching = false;
   };
-  const std::vector<uint32_t> changedBefore = ChangedBlocksBefore(base_, target);
+  // The target's CRC32 from the base's and the changed blocks: the rest is not read twice.
+  Crc32Delta targetCrc(baseCrc_, base_.size());
+  const std::vector<uint32_t> changedBefore = ChangedBlocksBefore(base_, target, targetCrc);
   for (size_t k = 0; k < actions_.size(); ++k) {
     const Action& a = actions_[k];
     if (!searching && Unchanged(changedBefore, a.start, a.length) &&
@@ -167,7 +176,7 @@ std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,
   }
   searchUpTo(target.size());
   flushCopied();
-  WritePatchTail(sourceCrc_, Crc32Update(0, target), out);
+  WritePatchTail(sourceCrc_, targetCrc.Crc(), out);
   return out;
 }
 

@@ -35,7 +35,7 @@ class BpsBase {
   // For each copy, the relative offset its written jump counts from (the same bytes are written
   // again only from there).
   std::vector<int64_t> jumpsFrom_;
-  uint32_t sourceCrc_ = 0;
+  uint32_t sourceCrc_ = 0, baseCrc_ = 0;
 };
 
 }  // namespace quelm
