@@ -24,29 +24,6 @@ constexpr size_t kContext = 256;
 // lie in unchanged blocks (and for a TargetCopy, reads from unchanged blocks) still writes them.
 constexpr size_t kBlock = 256;
 
-// For each block boundary b, the changed blocks before it: blocks [a, b) are all unchanged when
-// the counts at a and b are equal. The changes go to `crc` too.
-std::vector<uint32_t> ChangedBlocksBefore(std::span<const uint8_t> base,
-                                          std::span<const uint8_t> target, Crc32Delta& crc) {
-  const size_t blocks = (base.size() + kBlock - 1) / kBlock;
-  std::vector<uint32_t> before(blocks + 1, 0);
-  uint8_t difference[kBlock];
-  for (size_t b = 0; b < blocks; ++b) {
-    const size_t at = b * kBlock, n = std::min(kBlock, base.size() - at);
-    const bool changed = std::memcmp(base.data() + at, target.data() + at, n) != 0;
-    before[b + 1] = before[b] + (changed ? 1 : 0);
-    if (!changed) continue;
-    for (size_t i = 0; i < n; ++i) difference[i] = base[at + i] ^ target[at + i];
-    crc.Add(at, std::span<const uint8_t>(difference, n));
-  }
-  return before;
-}
-
-// Whether the bytes [from, from + length) are the same in the target and the base, by blocks.
-bool Unchanged(const std::vector<uint32_t>& changedBefore, size_t from, size_t length) {
-  return changedBefore[from / kBlock] == changedBefore[(from + length - 1) / kBlock + 1];
-}
-
 // The bytes the part of `a` from its i-th byte on reads, as they are when `target` is written.
 const uint8_t* ReadsOf(const Action& a, uint32_t i, std::span<const uint8_t> source,
                        std::span<const uint8_t> base, std::span<const uint8_t> target) {
@@ -80,13 +57,30 @@ BpsBase::BpsBase(std::span<const uint8_t> source, std::span<const uint8_t> base)
   encoder.Encode(0, base_.size(), relative, actions_);
   relative = {};
   offsets_.reserve(actions_.size() + 1);
-  jumpsFrom_.reserve(actions_.size());
+  relativeBefore_.reserve(actions_.size() + 1);
   for (const Action& a : actions_) {
     offsets_.push_back(static_cast<uint32_t>(written_.size()));
-    jumpsFrom_.push_back(a.kind == kSourceCopy ? relative.source : relative.target);
+    relativeBefore_.push_back(relative);
     WriteAction(a, base_, relative, written_);
   }
   offsets_.push_back(static_cast<uint32_t>(written_.size()));
+  relativeBefore_.push_back(relative);
+
+  const size_t blocks = (base_.size() + kBlock - 1) / kBlock;
+  readersFrom_.assign(blocks + 1, 0);
+  auto eachBlockRead = [&](auto&& visit) {
+    for (size_t k = 0; k < actions_.size(); ++k) {
+      const Action& a = actions_[k];
+      if (a.kind != kTargetCopy) continue;
+      for (size_t b = a.position / kBlock; b <= (a.position + a.length - 1) / kBlock; ++b)
+        visit(b, k);
+    }
+  };
+  eachBlockRead([&](size_t b, size_t) { ++readersFrom_[b + 1]; });
+  for (size_t b = 0; b < blocks; ++b) readersFrom_[b + 1] += readersFrom_[b];
+  readers_.resize(readersFrom_.back());
+  std::vector<uint32_t> filled(readersFrom_.begin(), readersFrom_.end() - 1);
+  eachBlockRead([&](size_t b, size_t k) { readers_[filled[b]++] = static_cast<uint32_t>(k); });
 }
 
 std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,
@@ -96,6 +90,32 @@ std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,
   out.reserve(metadata.size() + written_.size() + 4096);
   WritePatchHead(source_.size(), target.size(),
                  {reinterpret_cast<const uint8_t*>(metadata.data()), metadata.size()}, out);
+
+  // The actions the run's changes touch: those that write a changed block, and the TargetCopies
+  // that read one. The target's CRC32 comes from the base's and the changed blocks: the rest is
+  // not read twice.
+  Crc32Delta targetCrc(baseCrc_, base_.size());
+  std::vector<uint32_t> touched;
+  {
+    uint8_t difference[kBlock];
+    const size_t blocks = (base_.size() + kBlock - 1) / kBlock;
+    for (size_t b = 0; b < blocks; ++b) {
+      const size_t at = b * kBlock, n = std::min(kBlock, base_.size() - at);
+      if (std::memcmp(base_.data() + at, target.data() + at, n) == 0) continue;
+      for (size_t i = 0; i < n; ++i) difference[i] = base_[at + i] ^ target[at + i];
+      targetCrc.Add(at, std::span<const uint8_t>(difference, n));
+      // The actions that write [at, at + n): from the one holding `at` on.
+      auto first = std::upper_bound(actions_.begin(), actions_.end(), at,
+                                    [](size_t p, const Action& a) { return p < a.start; });
+      for (auto k = first - 1; k != actions_.end() && k->start < at + n; ++k)
+        touched.push_back(static_cast<uint32_t>(k - actions_.begin()));
+      touched.insert(touched.end(), readers_.begin() + readersFrom_[b],
+                     readers_.begin() + readersFrom_[b + 1]);
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  }
+
   RelativeOffsets relative;
   // Base actions kept whole whose jumps count from where the base's did are the same bytes as in
   // the base's patch: runs of them are copied from there, [copyFrom, copyTo).
@@ -105,21 +125,24 @@ std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,
                written_.begin() + static_cast<ptrdiff_t>(copyTo));
     copyFrom = copyTo = 0;
   };
+  auto copyBase = [&](size_t from, size_t to) {  // actions [from, to) as the base wrote them
+    if (copyTo != offsets_[from]) {
+      flushCopied();
+      copyFrom = offsets_[from];
+    }
+    copyTo = offsets_[to];
+  };
   auto write = [&](const Action& a) {
     flushCopied();
     WriteAction(a, target, relative, out);
   };
   auto keepWhole = [&](size_t k) {
     const Action& a = actions_[k];
-    const bool sameJump = (a.kind == kSourceCopy && relative.source == jumpsFrom_[k]) ||
-                          (a.kind == kTargetCopy && relative.target == jumpsFrom_[k]) ||
+    const bool sameJump = (a.kind == kSourceCopy && relative.source == relativeBefore_[k].source) ||
+                          (a.kind == kTargetCopy && relative.target == relativeBefore_[k].target) ||
                           a.kind == kSourceRead || a.kind == kTargetRead;
     if (!sameJump) return write(a);
-    if (copyTo != offsets_[k]) {
-      flushCopied();
-      copyFrom = offsets_[k];
-    }
-    copyTo = offsets_[k + 1];
+    copyBase(k, k + 1);
     relative.After(a);
   };
 
@@ -140,25 +163,15 @@ std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,
     remembered = end;
     searching = false;
   };
-  // The target's CRC32 from the base's and the changed blocks: the rest is not read twice.
-  Crc32Delta targetCrc(baseCrc_, base_.size());
-  const std::vector<uint32_t> changedBefore = ChangedBlocksBefore(base_, target, targetCrc);
-  for (size_t k = 0; k < actions_.size(); ++k) {
+  // Action k, byte by byte: its parts that still write the target are kept.
+  auto keepParts = [&](size_t k) {
     const Action& a = actions_[k];
-    if (!searching && Unchanged(changedBefore, a.start, a.length) &&
-        (a.kind != kTargetCopy || Unchanged(changedBefore, a.position, a.length))) {
-      keepWhole(k);
-      continue;
-    }
     uint32_t i = 0;
     while (i < a.length) {
       const uint8_t* reads = ReadsOf(a, i, source_, base_, target);
       const uint8_t* writes = target.data() + a.start + i;
       const auto same = static_cast<uint32_t>(CommonLength(reads, writes, a.length - i));
-      if (same == a.length && !searching) {
-        keepWhole(k);
-        break;
-      }
+      if (same == a.length && !searching) return keepWhole(k);
       if (same >= kKeepAtLeast) {
         searchUpTo(a.start + i);
         write(Part(a, i, same));
@@ -173,6 +186,26 @@ std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,
       i += same;
       while (i < a.length && ReadsOf(a, i, source_, base_, target)[0] != target[a.start + i]) ++i;
     }
+  };
+
+  size_t k = 0;
+  touched.push_back(static_cast<uint32_t>(actions_.size()));
+  for (const uint32_t next : touched) {
+    // Untouched actions write the same bytes; once the relative offsets are the base's again,
+    // they are the same patch bytes up to the next touched one.
+    while (k < next) {
+      if (!searching && relative.source == relativeBefore_[k].source &&
+          relative.target == relativeBefore_[k].target) {
+        copyBase(k, next);
+        relative = relativeBefore_[next];
+        k = next;
+      } else if (searching) {
+        keepParts(k++);
+      } else {
+        keepWhole(k++);
+      }
+    }
+    if (k < actions_.size()) keepParts(k++);
   }
   searchUpTo(target.size());
   flushCopied();

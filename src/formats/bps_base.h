@@ -32,9 +32,12 @@ class BpsBase {
   // The actions as the base's patch writes them; action k is bytes [offsets_[k], offsets_[k + 1]).
   std::vector<uint8_t> written_;
   std::vector<uint32_t> offsets_;
-  // For each copy, the relative offset its written jump counts from (the same bytes are written
-  // again only from there).
-  std::vector<int64_t> jumpsFrom_;
+  // The relative offsets before each action (and after the last): from where they are the same, the
+  // base's actions are written as the same bytes.
+  std::vector<bps_internal::RelativeOffsets> relativeBefore_;
+  // For each block of the base, the TargetCopies that read from it: readers_[readersFrom_[b] ..
+  // readersFrom_[b + 1]).
+  std::vector<uint32_t> readersFrom_, readers_;
   uint32_t sourceCrc_ = 0, baseCrc_ = 0;
 };
 
