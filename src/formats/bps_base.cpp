@@ -18,8 +18,6 @@ namespace {
 // the whole action): a shorter one costs about as much as the literals it saves, and splitting
 // there would scatter the searched ranges.
 constexpr uint32_t kKeepAtLeast = 8;
-// Target positions before a searched range that its searches may find repeated.
-constexpr size_t kContext = 256;
 // The target is compared with the base in blocks of this many bytes first: an action whose bytes
 // lie in unchanged blocks (and for a TargetCopy, reads from unchanged blocks) still writes them.
 constexpr size_t kBlock = 256;
@@ -148,19 +146,15 @@ std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,
 
   RangeEncoder encoder(source_, target, sourceIndex_);
   std::vector<Action> fresh;
-  // Target bytes from `searchFrom` on are written by no kept action yet; `remembered` is where
-  // the target index of the encoder ends.
-  size_t searchFrom = 0, remembered = 0;
+  // Target bytes from `searchFrom` on are written by no kept action yet.
+  size_t searchFrom = 0;
   bool searching = false;
   auto searchUpTo = [&](size_t end) {
     if (!searching) return;
-    const size_t from = std::max(remembered, searchFrom > kContext ? searchFrom - kContext : 0);
-    if (from < searchFrom) encoder.Remember(from, searchFrom);
     fresh.clear();
     RelativeOffsets searched = relative;
     encoder.Encode(searchFrom, end, searched, fresh);
     for (const Action& a : fresh) write(a);
-    remembered = end;
     searching = false;
   };
   // Action k, byte by byte: its parts that still write the target are kept.

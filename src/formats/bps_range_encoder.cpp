@@ -46,11 +46,6 @@ RangeEncoder::RangeEncoder(std::span<const uint8_t> source, std::span<const uint
       targetIndex_(target),
       longIndex_(target) {}
 
-void RangeEncoder::Remember(size_t from, size_t to) {
-  for (size_t i = from; i < to; ++i) targetIndex_.Insert(i);
-  longIndex_.SkipTo(from);
-}
-
 void RangeEncoder::Encode(size_t begin, size_t end, RelativeOffsets& relative,
                           std::vector<Action>& out) {
   out_ = &out;

@@ -26,10 +26,6 @@ class RangeEncoder {
   // offsets at `begin` and is moved past the new actions. Ranges go in increasing order.
   void Encode(size_t begin, size_t end, RelativeOffsets& relative, std::vector<Action>& out);
 
-  // Lets the searches of the next range find the target bytes [from, to), written by actions
-  // this encoder did not choose.
-  void Remember(size_t from, size_t to);
-
  private:
   struct Candidate {
     ActionKind action = kTargetRead;
