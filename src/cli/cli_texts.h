@@ -2,13 +2,14 @@
 #include <array>
 #include <string_view>
 
+#include "platform/product_version.h"
 #include "randomizer/seed.h"
 
 // The command line's texts. Those the desktop program shows too are the same, character for
 // character, so that scripts and users see one wording.
 namespace quelm::cli {
 
-constexpr std::string_view kAppTitle = "QuelmRandomizer";
+constexpr std::string_view kAppTitle = kProductName;
 constexpr std::string_view kCodeFailed =
     "Code FAILED.  Make sure version number matches first string";
 constexpr std::string_view kCodeOk = "Code OK";

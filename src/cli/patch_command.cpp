@@ -9,7 +9,6 @@
 #include "cli/image_bytes.h"
 #include "cli/stderr_sink.h"
 #include "formats/bps.h"
-#include "platform/product_version.h"
 #include "platform/rom_file.h"
 #include "rom/acceptance.h"
 
@@ -25,17 +24,6 @@ bool SamePath(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-BpsBase RunPatchBase(const ExpandedSource& source) {
-  return BpsBase(source.SourceImage(), source.ExpandedImage());
-}
-
-std::vector<uint8_t> RunPatch(const BpsBase& base, std::span<const uint8_t> targetImage,
-                              const std::string& code) {
-  const std::string metadata =
-      code + "\n" + std::string(kAppTitle) + " " + GetProductVersion().value_or("???") + "\n";
-  return base.Encode(targetImage, metadata);
-}
 
 bool WriteRunPatch(const std::string& path, const BpsBase& base,
                    std::span<const uint8_t> targetImage, const std::string& code,

@@ -5,12 +5,13 @@
 
 #include "form/form_texts.h"
 #include "form/spoiler_json.h"
-#include "formats/bps.h"
 #include "platform/file_error.h"
 #include "platform/product_version.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
 #include "rom/acceptance.h"
+#include "run/expanded_source.h"
+#include "run/run_patch.h"
 
 namespace quelm::form {
 
@@ -181,7 +182,18 @@ bool FormModel::ExportPatch(const std::string& target) {
     ShowFileError(sink_, file_error::kInvalidHandle);
     return false;
   }
-  const std::vector<uint8_t> patch = EncodeBps(lastRunSource_, lastRun_->file, "");
+  // Made as the command line makes it, so a code gives the same patch on every front end. The
+  // source was expanded by the run already; doing so again shows nothing.
+  NullMessageSink quiet;
+  const std::unique_ptr<ExpandedSource> source = ExpandedSource::Prepare(lastRunSource_, quiet);
+  if (!source) {
+    ShowFileError(sink_, file_error::kInvalidHandle);
+    return false;
+  }
+  const size_t header = source->HasCopierHeader() ? kCopierHeaderSize : 0;
+  const std::vector<uint8_t> patch =
+      RunPatch(RunPatchBase(*source), std::span<const uint8_t>(lastRun_->file).subspan(header),
+               lastRun_->code);
   return WriteRunOutput(target, patch);
 }
 

@@ -4,9 +4,11 @@
 // table, those of the other controls in form_controls.h.
 #include <string_view>
 
+#include "platform/product_version.h"
+
 namespace quelm::form {
 
-constexpr std::string_view kAppTitle = "QuelmRandomizer";  // caption of the form's message boxes
+constexpr std::string_view kAppTitle = kProductName;  // caption of the form's message boxes
 
 constexpr std::string_view kCodeFailedMessage =
     "Code FAILED.  Make sure version number matches first string";

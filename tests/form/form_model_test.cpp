@@ -498,9 +498,19 @@ TEST_F(FormModelTest, ExportPatchAndSaveSpoilerFollowASuccessfulRun) {
     EXPECT_EQ(model_.SpoilerName(FormModel::SpoilerFormat::kJson), model_.CodeText() + ".json");
     ASSERT_TRUE(model_.Save("saved.smc"));
     ASSERT_TRUE(model_.ExportPatch("run.bps"));
+    // As the command line writes it: from the image without copier header to the saved image
+    // without it, with the code and the program in the metadata.
+    const size_t header = std::string(rom) == "headered.smc" ? 512 : 0;
+    const std::vector<uint8_t>& clean = files_.files[rom];
+    const std::vector<uint8_t>& saved = files_.files["saved.smc"];
     std::vector<uint8_t> patched;
-    ASSERT_EQ(ApplyBps(files_.files[rom], files_.files["run.bps"], patched), BpsError::kNone);
-    EXPECT_EQ(patched, files_.files["saved.smc"]);
+    ASSERT_EQ(
+        ApplyBps(std::span<const uint8_t>(clean).subspan(header), files_.files["run.bps"], patched),
+        BpsError::kNone);
+    EXPECT_EQ(patched, std::vector<uint8_t>(saved.begin() + header, saved.end()));
+    BpsHeader patchHeader;
+    ASSERT_EQ(ReadBpsHeader(files_.files["run.bps"], patchHeader), BpsError::kNone);
+    EXPECT_EQ(patchHeader.metadata, model_.CodeText() + "\nQuelmRandomizer 0.0.2.9\n");
 
     ASSERT_TRUE(model_.SaveSpoiler("run.txt", FormModel::SpoilerFormat::kText));
     const std::string text(files_.files["run.txt"].begin(), files_.files["run.txt"].end());

@@ -1,0 +1,20 @@
+#include "run/run_patch.h"
+
+#include <string>
+
+#include "platform/product_version.h"
+
+namespace quelm {
+
+BpsBase RunPatchBase(const ExpandedSource& source) {
+  return BpsBase(source.SourceImage(), source.ExpandedImage());
+}
+
+std::vector<uint8_t> RunPatch(const BpsBase& base, std::span<const uint8_t> targetImage,
+                              std::string_view code) {
+  const std::string metadata = std::string(code) + "\n" + std::string(kProductName) + " " +
+                               GetProductVersion().value_or("???") + "\n";
+  return base.Encode(targetImage, metadata);
+}
+
+}  // namespace quelm
