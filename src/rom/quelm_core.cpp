@@ -72,6 +72,7 @@ void QuelmCore::LoadFromBytes(std::span<const uint8_t> fileBytes) {
   std::copy(fileBytes.begin(), fileBytes.end(), buffer_.begin());
   LocateHeader();
   imageSize = size > headerOffset ? static_cast<uint32_t>(size - headerOffset) : 0;
+  checksums_.Reset(ImageCapacity());
 }
 
 void QuelmCore::LocateHeader() {
@@ -87,6 +88,7 @@ void QuelmCore::Close() {
   buffer_.clear();
   buffer_.shrink_to_fit();
   headerOffset = 0;
+  checksums_.Reset(0);
 }
 
 std::vector<uint8_t> QuelmCore::TakeFileBytes() {
@@ -198,6 +200,7 @@ void QuelmCore::Write8(uint32_t offset, uint8_t value) {
     return;
   }
   MutableImageData()[offset] = value;
+  checksums_.Written(offset);
 }
 
 void QuelmCore::Write16(uint32_t offset, uint16_t value) {
@@ -216,6 +219,7 @@ void QuelmCore::WriteBytes(uint32_t offset, std::span<const uint8_t> bytes) {
     return;
   }
   if (!bytes.empty()) std::memmove(MutableImageData() + offset, bytes.data(), bytes.size());
+  checksums_.Written(offset, static_cast<uint32_t>(bytes.size()));
 }
 
 void QuelmCore::Fill(uint32_t offset, uint32_t length, uint8_t value) {
@@ -224,6 +228,7 @@ void QuelmCore::Fill(uint32_t offset, uint32_t length, uint8_t value) {
     return;
   }
   std::memset(MutableImageData() + offset, value, length);
+  checksums_.Filled(offset, length, value);
 }
 
 bool QuelmCore::MoveBytes(uint32_t to, uint32_t from, uint32_t length) {
@@ -232,6 +237,7 @@ bool QuelmCore::MoveBytes(uint32_t to, uint32_t from, uint32_t length) {
     return false;
   }
   if (length) std::memmove(MutableImageData() + to, ImageData() + from, length);
+  checksums_.Written(to, length);
   return true;
 }
 
