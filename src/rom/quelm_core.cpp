@@ -64,12 +64,15 @@ std::span<const uint8_t> QuelmCore::Image() const {
 void QuelmCore::LoadFromBytes(std::span<const uint8_t> fileBytes) {
   Close();
   const size_t size = std::min<size_t>(fileBytes.size(), kMaxRomFileSize);
-  buffer_.assign(std::max(size, kMinimumBuffer), 0);
   if (fileBytes.size() > kMaxRomFileSize) {
+    buffer_.assign(std::max(size, kMinimumBuffer), 0);
     imageSize = 0;
     return;
   }
-  std::copy(fileBytes.begin(), fileBytes.end(), buffer_.begin());
+  // The file's bytes, then zeros: each byte of the area written once.
+  buffer_.reserve(std::max(size, kMinimumBuffer));
+  buffer_.assign(fileBytes.begin(), fileBytes.end());
+  buffer_.resize(std::max(size, kMinimumBuffer), 0);
   LocateHeader();
   imageSize = size > headerOffset ? static_cast<uint32_t>(size - headerOffset) : 0;
   checksums_.Reset(ImageCapacity());
