@@ -131,15 +131,16 @@ void BlockChecksums::Filled(uint32_t offset, uint32_t length, uint8_t value) {
   }
 }
 
-ImageChecksums BlockChecksums::Compute(std::span<const uint8_t> image) const {
-  return Walk(image, nullptr);
+ImageChecksums BlockChecksums::Compute(std::span<const uint8_t> image, Want want) const {
+  return Walk(image, want, nullptr);
 }
 
 ImageChecksums BlockChecksums::Update(std::span<const uint8_t> image) {
-  return Walk(image, this);
+  return Walk(image, kBoth, this);
 }
 
-ImageChecksums BlockChecksums::Walk(std::span<const uint8_t> image, BlockChecksums* keep) const {
+ImageChecksums BlockChecksums::Walk(std::span<const uint8_t> image, Want want,
+                                    BlockChecksums* keep) const {
   const size_t blocks = image.size() >> kBlockShift;
   uint32_t reg = 0xFFFFFFFFu;
   uint64_t sum = 0;
@@ -163,14 +164,14 @@ ImageChecksums BlockChecksums::Walk(std::span<const uint8_t> image, BlockChecksu
       // A run of blocks not kept: straight through, no joining needed.
       size_t end = k + 1;
       while (end < blocks && !(end < known_.size() && known_[end])) ++end;
-      reg = Fold(reg, image.subspan(begin, (end - k) << kBlockShift));
-      sum += ChecksumSum(image, begin, end << kBlockShift);
+      if (want & kCrc) reg = Fold(reg, image.subspan(begin, (end - k) << kBlockShift));
+      if (want & kSum) sum += ChecksumSum(image, begin, end << kBlockShift);
       k = end;
     }
   }
   const size_t tail = blocks << kBlockShift;
-  reg = Fold(reg, image.subspan(tail));
-  sum += ChecksumSum(image, tail, image.size());
+  if (want & kCrc) reg = Fold(reg, image.subspan(tail));
+  if (want & kSum) sum += ChecksumSum(image, tail, image.size());
   return {static_cast<uint16_t>(sum), ~reg};
 }
 

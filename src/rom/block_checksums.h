@@ -37,14 +37,17 @@ class BlockChecksums {
   // `length` bytes from `offset` now hold `value`: whole blocks among them become known at once.
   void Filled(uint32_t offset, uint32_t length, uint8_t value);
 
+  // Which figures a caller needs: blocks not known are read only for those.
+  enum Want : uint8_t { kCrc = 1, kSum = 2, kBoth = 3 };
+
   // The checksums of `image` (its first image.size() bytes); known blocks are not read. The
-  // second form also keeps the figures of the blocks it reads.
-  ImageChecksums Compute(std::span<const uint8_t> image) const;
+  // second form also keeps the figures of the blocks it reads (both figures).
+  ImageChecksums Compute(std::span<const uint8_t> image, Want want = kBoth) const;
   ImageChecksums Update(std::span<const uint8_t> image);
 
  private:
   // Joins the blocks in order; `keep` (this cache or null) receives the figures of blocks read.
-  ImageChecksums Walk(std::span<const uint8_t> image, BlockChecksums* keep) const;
+  ImageChecksums Walk(std::span<const uint8_t> image, Want want, BlockChecksums* keep) const;
 
   // Per block: known, the CRC register of its bytes from zero, and its checksum sum.
   std::vector<uint8_t> known_;

@@ -78,11 +78,11 @@ uint32_t Crc32Update(uint32_t crc, std::span<const uint8_t> bytes) {
 }
 
 uint32_t QuelmCore::Crc32() const {
-  return Checksums().crc32;
+  return checksums_.Compute(Image(), BlockChecksums::kCrc).crc32;
 }
 
 uint16_t QuelmCore::Checksum16() const {
-  return Checksums().checksum16;
+  return checksums_.Compute(Image(), BlockChecksums::kSum).checksum16;
 }
 
 ImageChecksums QuelmCore::Checksums() const {
