@@ -1,6 +1,6 @@
 // Engine benchmarks with the ratios that matter printed at the end of the same run, so that noise
 // on a shared machine cancels out:
-//   whole run / floor      (goal: at most 2)
+//   whole run / floor      (goal: at most 1.5)
 //   our Crc32 / zlib crc32 (goal: at most 1.5)
 //   writing the run's BPS patch / whole run (goal: at most 0.5)
 //   one more run's patch from a built base / one more run of an expanded source (goal: at most 0.5)
@@ -249,16 +249,18 @@ void BM_Checksum16(benchmark::State& state) {
 }
 BENCHMARK(BM_Checksum16)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's real time per iteration, for the ratios.
+// Keeps each benchmark's real and processor time per iteration, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> seconds;
+  std::map<std::string, double> seconds, cpuSeconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds[run.benchmark_name()] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+        const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+        seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / unit;
+        cpuSeconds[run.benchmark_name()] = run.GetAdjustedCPUTime() / unit;
+      }
     }
   }
 };
@@ -269,16 +271,20 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& s = reporter.seconds;
+  // Wall time, and processor time: on a shared machine the second counts what a run costs, not
+  // how long it waited for a core or for the disk.
   auto ratio = [&](const char* label, const std::string& a, const std::string& b, double goal) {
-    if (!s.count(a) || !s.count(b) || s[b] <= 0) return;
+    auto& s = reporter.seconds;
+    auto& c = reporter.cpuSeconds;
+    if (!s.count(a) || !s.count(b) || s[b] <= 0 || c[b] <= 0) return;
     const double r = s[a] / s[b];
-    std::printf("%-36s %6.2fx  (goal <= %.1fx) %s\n", label, r, goal,
-                r <= goal ? "met" : "NOT MET");
+    const double rc = c[a] / c[b];
+    std::printf("%-36s %6.2fx wall %6.2fx processor  (goal <= %.1fx) %s\n", label, r, rc, goal,
+                r <= goal && rc <= goal ? "met" : "NOT MET");
   };
   std::printf("\nRatios (same run):\n");
-  ratio("whole run Dynamic / floor", "BM_WholeRun/static:0", "BM_Floor", 2.0);
-  ratio("whole run Static / floor", "BM_WholeRun/static:1", "BM_Floor", 2.0);
+  ratio("whole run Dynamic / floor", "BM_WholeRun/static:0", "BM_Floor", 1.5);
+  ratio("whole run Static / floor", "BM_WholeRun/static:1", "BM_Floor", 1.5);
   ratio("our Crc32 / zlib crc32", "BM_Crc32Ours", "BM_Crc32Zlib", 1.5);
   ratio("writing the BPS patch / whole run", "BM_WritePatch", "BM_WholeRun/static:0", 0.5);
   ratio("patch from a built base / run from expanded source", "BM_PatchFromBase",

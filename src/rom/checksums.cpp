@@ -33,10 +33,6 @@ inline uint32_t Load32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The console header area with its checksum pair takes no part in the 16-bit sum.
-constexpr uint32_t kChecksumGapFirst = 0x7FB0;
-constexpr uint32_t kChecksumGapLast = 0x7FDF;
-
 }  // namespace
 
 namespace {
@@ -82,41 +78,19 @@ uint32_t Crc32Update(uint32_t crc, std::span<const uint8_t> bytes) {
 }
 
 uint32_t QuelmCore::Crc32() const {
-  return Crc32Update(0, Image());
+  return checksums_.Compute(Image(), BlockChecksums::kCrc).crc32;
 }
-
-namespace {
-
-// Sum of bytes, eight at a time: the bytes go into four 16-bit lanes, which are emptied before
-// they can overflow (128 steps add at most 128 * 510 to a lane).
-uint64_t SumBytes(const uint8_t* p, size_t n) {
-  constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
-  uint64_t total = 0;
-  while (n >= 8) {
-    const size_t steps = std::min<size_t>(n / 8, 128);
-    uint64_t lanes = 0;
-    for (size_t i = 0; i < steps; ++i) {
-      uint64_t v;
-      std::memcpy(&v, p + 8 * i, 8);
-      lanes += (v & kLowBytes) + ((v >> 8) & kLowBytes);
-    }
-    total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
-    p += 8 * steps;
-    n -= 8 * steps;
-  }
-  while (n--) total += *p++;
-  return total;
-}
-
-}  // namespace
 
 uint16_t QuelmCore::Checksum16() const {
-  const auto image = Image();
-  const size_t gapStart = std::min<size_t>(kChecksumGapFirst, image.size());
-  const size_t gapEnd = std::min<size_t>(kChecksumGapLast + 1, image.size());
-  const uint64_t sum =
-      SumBytes(image.data(), gapStart) + SumBytes(image.data() + gapEnd, image.size() - gapEnd);
-  return static_cast<uint16_t>(sum);
+  return checksums_.Compute(Image(), BlockChecksums::kSum).checksum16;
+}
+
+ImageChecksums QuelmCore::Checksums() const {
+  return checksums_.Compute(Image());
+}
+
+void QuelmCore::KeepBlockChecksums() {
+  checksums_.Update(Image());
 }
 
 }  // namespace quelm

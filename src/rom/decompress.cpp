@@ -1,5 +1,8 @@
 #include "rom/decompress.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace quelm {
 namespace {
 
@@ -30,6 +33,23 @@ class Decoder {
     return position < 0 ? 0 : output_[static_cast<size_t>(position)];
   }
 
+  // Whole commands whose bytes all lie within both spans go through these, unchecked per byte;
+  // the result is the same as byte by byte through Take and Put.
+  bool Fits(uint32_t takes, uint32_t puts) const {
+    return uint64_t{pos_} + takes <= image_.size() && uint64_t{out_} + puts <= output_.size();
+  }
+  const uint8_t* TakeRun(uint32_t count) {
+    const uint8_t* from = image_.data() + pos_;
+    pos_ += count;
+    return from;
+  }
+  const uint8_t* OutputStart() const { return output_.data(); }
+  uint8_t* PutRun(uint32_t count) {
+    uint8_t* to = output_.data() + out_;
+    out_ += count;
+    return to;
+  }
+
  private:
   std::span<const uint8_t> image_;
   std::span<uint8_t> output_;
@@ -52,6 +72,58 @@ int64_t BackReferenceSource(uint32_t out, uint8_t command, uint8_t low) {
   return q < static_cast<int64_t>(out) ? q : q - 1024;
 }
 
+// Command `c` (just taken) done at once when all of its bytes lie within both spans; false, with
+// nothing consumed, when some byte would not: the caller then goes byte by byte and stops where
+// the checked reader or writer does. The counts follow the byte-wise loop below exactly.
+bool FastCommand(Decoder& d, uint8_t c, int64_t limit) {
+  // Bytes a literal run takes before the limit stops it: at least one.
+  const auto beforeLimit = [&](uint32_t count) {
+    const int64_t room = limit - d.Consumed();
+    return room < 1 ? 1u : static_cast<uint32_t>(std::min<int64_t>(room, count));
+  };
+  if (c < 0x80) {
+    const uint32_t count = (c >> 2) + 2u;
+    if (!d.Fits(1, count)) return false;
+    const uint8_t low = *d.TakeRun(1);
+    const int64_t p = BackReferenceSource(d.Produced(), c, low);
+    const uint8_t* const start = d.OutputStart();
+    uint8_t* to = d.PutRun(count);
+    // Byte by byte, upwards: a reference that overlaps its own output repeats it.
+    for (uint32_t i = 0; i < count; ++i) to[i] = p + i < 0 ? 0 : start[p + i];
+    return true;
+  }
+  if (c <= 0x9F) {
+    // 0x80: raw copy of the rest of the block, at least one byte even at the limit; 0x81-0x9F:
+    // a literal run that the limit can cut short.
+    const uint32_t count = c == 0x80     ? beforeLimit(UINT32_MAX)
+                           : (c & 0x1Fu) ? beforeLimit(c & 0x1Fu)
+                                         : 0;
+    if (!d.Fits(count, count)) return false;
+    if (count) std::memcpy(d.PutRun(count), d.TakeRun(count), count);
+    return true;
+  }
+  const uint32_t count = (c & 0x1Fu) + 2u;
+  if (c < 0xC0) {
+    if (!d.Fits(count, 2 * count)) return false;
+    const uint8_t* from = d.TakeRun(count);
+    uint8_t* to = d.PutRun(2 * count);
+    for (uint32_t i = 0; i < count; ++i) {
+      to[2 * i] = 0;
+      to[2 * i + 1] = from[i];
+    }
+    return true;
+  }
+  if (c < 0xE0) {
+    if (!d.Fits(1, count)) return false;
+    const uint8_t value = *d.TakeRun(1);
+    std::memset(d.PutRun(count), value, count);
+    return true;
+  }
+  if (!d.Fits(0, count)) return false;
+  std::memset(d.PutRun(count), 0, count);
+  return true;
+}
+
 }  // namespace
 
 DecompressResult Decompress(std::span<const uint8_t> image, std::span<uint8_t> output,
@@ -65,6 +137,7 @@ DecompressResult Decompress(std::span<const uint8_t> image, std::span<uint8_t> o
   // The limit is tested between commands only: a command started before it reads its own
   // parameter bytes even when they lie beyond it. Only the literal runs stop at the limit.
   while (d.Consumed() < limit && d.Take(c)) {
+    if (FastCommand(d, c, limit)) continue;
     if (c < 0x80) {
       if (!d.Take(v)) break;
       const uint32_t count = (c >> 2) + 2u;

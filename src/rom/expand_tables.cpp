@@ -1,5 +1,6 @@
 // The expansion's table steps: object lists to bank 0xA1, collision class tables, per-stage copies
 // of engine tables, entrance records, stage links, and the renumbered object slot bits.
+#include <algorithm>
 #include <array>
 
 #include "rom/code_patches.h"
@@ -166,11 +167,17 @@ bool RelocateObjectLists(QuelmCore& core) {
 void BuildCollisionTables(QuelmCore& core) {
   std::array<uint8_t, kTilesPerStage> classes{};
   for (uint32_t s = 0; s < core.stageCount; ++s) {
-    // The same classes CollisionClass gives on the unexpanded image, with the thresholds read once.
-    const auto thresholds = core.CollisionThresholds(s);
-    for (uint32_t t = 0; t < kTilesPerStage; ++t) {
-      classes[t] = static_cast<uint8_t>((QuelmCore::ClassFromThresholds(t, thresholds) - 200) / 2);
+    // The same classes CollisionClass gives on the unexpanded image, with the thresholds read once
+    // and each rule laid over the tiles as a run, the rule that decides first laid last: below
+    // W[k] (the smallest such k, k = 2..14) class k - 1, else 14; from W[14] on 14; below W[0] 0.
+    const auto w = core.CollisionThresholds(s);
+    const auto below = [&w](size_t k) { return std::min<size_t>(w[k], kTilesPerStage); };
+    classes.fill(14);
+    for (size_t k = 14; k >= 2; --k) {
+      std::fill_n(classes.begin(), below(k), static_cast<uint8_t>(k - 1));
     }
+    std::fill(classes.begin() + below(14), classes.end(), 14);
+    std::fill_n(classes.begin(), below(0), 0);
     core.WriteBytes(layout::kClassTables.offset + kTilesPerStage * s, classes);
   }
 }

@@ -142,7 +142,9 @@ UnpackPass::Next UnpackPass::UnpackEntry(const ListRef& list, const ListEntry& e
       if (into >= core_.ImageCapacity()) return Next::kFailed;
       const std::span<uint8_t> output(core_.MutableImageData() + into,
                                       core_.ImageCapacity() - static_cast<uint32_t>(into));
-      if (!DecodeBlock(entry.source, output).ok) return Next::kFailed;
+      const DecompressResult decoded = DecodeBlock(entry.source, output);
+      core_.DirectlyWritten(static_cast<uint32_t>(into), decoded.produced);
+      if (!decoded.ok) return Next::kFailed;
       RecordBackReference(blockPos, entry.sourceField);
       core_.Write24(entry.sourceField, kEmptyBlock.value());
       return Next::kNextEntry;

@@ -64,14 +64,18 @@ std::span<const uint8_t> QuelmCore::Image() const {
 void QuelmCore::LoadFromBytes(std::span<const uint8_t> fileBytes) {
   Close();
   const size_t size = std::min<size_t>(fileBytes.size(), kMaxRomFileSize);
-  buffer_.assign(std::max(size, kMinimumBuffer), 0);
   if (fileBytes.size() > kMaxRomFileSize) {
+    buffer_.assign(std::max(size, kMinimumBuffer), 0);
     imageSize = 0;
     return;
   }
-  std::copy(fileBytes.begin(), fileBytes.end(), buffer_.begin());
+  // The file's bytes, then zeros: each byte of the area written once.
+  buffer_.reserve(std::max(size, kMinimumBuffer));
+  buffer_.assign(fileBytes.begin(), fileBytes.end());
+  buffer_.resize(std::max(size, kMinimumBuffer), 0);
   LocateHeader();
   imageSize = size > headerOffset ? static_cast<uint32_t>(size - headerOffset) : 0;
+  checksums_.Reset(ImageCapacity());
 }
 
 void QuelmCore::LocateHeader() {
@@ -87,6 +91,7 @@ void QuelmCore::Close() {
   buffer_.clear();
   buffer_.shrink_to_fit();
   headerOffset = 0;
+  checksums_.Reset(0);
 }
 
 std::vector<uint8_t> QuelmCore::TakeFileBytes() {
@@ -198,6 +203,7 @@ void QuelmCore::Write8(uint32_t offset, uint8_t value) {
     return;
   }
   MutableImageData()[offset] = value;
+  checksums_.Written(offset);
 }
 
 void QuelmCore::Write16(uint32_t offset, uint16_t value) {
@@ -216,6 +222,7 @@ void QuelmCore::WriteBytes(uint32_t offset, std::span<const uint8_t> bytes) {
     return;
   }
   if (!bytes.empty()) std::memmove(MutableImageData() + offset, bytes.data(), bytes.size());
+  checksums_.Written(offset, static_cast<uint32_t>(bytes.size()));
 }
 
 void QuelmCore::Fill(uint32_t offset, uint32_t length, uint8_t value) {
@@ -224,6 +231,7 @@ void QuelmCore::Fill(uint32_t offset, uint32_t length, uint8_t value) {
     return;
   }
   std::memset(MutableImageData() + offset, value, length);
+  checksums_.Filled(offset, length, value);
 }
 
 bool QuelmCore::MoveBytes(uint32_t to, uint32_t from, uint32_t length) {
@@ -232,6 +240,7 @@ bool QuelmCore::MoveBytes(uint32_t to, uint32_t from, uint32_t length) {
     return false;
   }
   if (length) std::memmove(MutableImageData() + to, ImageData() + from, length);
+  checksums_.Written(to, length);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/message_sink.h"
+#include "rom/block_checksums.h"
 #include "rom/lorom.h"
 #include "rom/stage_object.h"
 
@@ -93,6 +94,12 @@ class QuelmCore {
                       int32_t blockRow, int32_t value);
   uint16_t Checksum16() const;
   uint32_t Crc32() const;
+  // Both checksums in one pass, which reads only the blocks written since their figures were
+  // last kept.
+  ImageChecksums Checksums() const;
+  // Keeps the figures of every block, so that a copy of this engine (a run from an expanded
+  // source) reads only the blocks it writes.
+  void KeepBlockChecksums();
 
   // --- Expansion ------------------------------------------------------------------------------
   bool Expand();
@@ -151,8 +158,11 @@ class QuelmCore {
   // Finds a copier header by the internal header's checksum pair.
   void LocateHeader();
   uint8_t* MutableImageData();
+  // Whoever writes through MutableImageData() says which bytes it wrote.
+  void DirectlyWritten(uint32_t offset, uint32_t length) { checksums_.Written(offset, length); }
 
   std::vector<uint8_t> buffer_;  // copier header followed by the image area
+  BlockChecksums checksums_;     // told of every write below
   MessageSink* sink_;
 };
 

@@ -13,6 +13,8 @@ std::unique_ptr<ExpandedSource> ExpandedSource::Prepare(std::span<const uint8_t>
   source->sourceImage_.assign(fileBytes.begin() + static_cast<std::ptrdiff_t>(header),
                               fileBytes.end());
   source->expanded_.SetMessageSink(nullptr);  // the caller's sink need not outlive Prepare
+  // Each run then reads again only the blocks its passes write.
+  source->expanded_.KeepBlockChecksums();
   return source;
 }
 

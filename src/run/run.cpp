@@ -164,8 +164,9 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
   result.saveName = result.code + ".smc";
 
   // Both checksums include the code text just written.
-  result.crc32 = core.Crc32();
-  result.checksum16 = core.Checksum16();
+  const ImageChecksums checksums = core.Checksums();
+  result.crc32 = checksums.crc32;
+  result.checksum16 = checksums.checksum16;
   result.checksumLine = ChecksumLine(result.checksum16, result.crc32);
 
   WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);

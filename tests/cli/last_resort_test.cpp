@@ -110,8 +110,14 @@ TEST_F(LastResortTest, RunningOutOfMemoryEndsWithAMessage) {
   bool completed = false;
   for (int limitKb = 2000; limitKb <= 400000 && !completed; limitKb += 1000) {
     SCOPED_TRACE("ulimit -v " + std::to_string(limitKb));
-    const Outcome o = Run({"randomize", "clean.smc", "--seed", "1", "-o", "out.smc"},
-                          "ulimit -v " + std::to_string(limitKb) + "; ");
+    const std::string limit = "ulimit -v " + std::to_string(limitKb) + "; ";
+    // Under a limit smaller than the program itself, the system cannot even start it: the loader
+    // says so (127), or, when the program's own segments do not fit, the system ends the start
+    // with a signal before any of its code runs.
+    const Outcome start = Run({"--version"}, limit);
+    if (start.exitCode == 127 || (!start.exited && start.out.empty() && start.err.empty()))
+      continue;
+    const Outcome o = Run({"randomize", "clean.smc", "--seed", "1", "-o", "out.smc"}, limit);
     if (o.exitCode == 127) continue;  // the loader could not even map the program
     ASSERT_TRUE(o.exited) << "ended by signal " << o.exitCode - 128 << "; stderr: " << o.err;
     if (o.exitCode == 0) {

@@ -194,5 +194,81 @@ TEST(DecompressTest, ArbitraryStreamsStayInsideTheirBuffers) {
   }
 }
 
+// The packed format read one byte at a time, every byte checked: an independent statement of the
+// rules, against which the decoder's whole-command steps are compared.
+DecompressResult ByteWise(const Bytes& image, Bytes& output, uint32_t start, uint16_t n) {
+  const int64_t limit = int64_t{n} - 2;
+  if (limit <= 0) return {true, 0};
+  size_t in = start;
+  size_t out = 0;
+  const auto consumed = [&] { return static_cast<int64_t>(in) - start; };
+  const auto take = [&](uint8_t& v) {
+    if (in >= image.size()) return false;
+    v = image[in++];
+    return true;
+  };
+  const auto put = [&](uint8_t v) {
+    if (out >= output.size()) return false;
+    output[out++] = v;
+    return true;
+  };
+  uint8_t c = 0, v = 0;
+  while (consumed() < limit) {
+    if (!take(c)) return {false, static_cast<uint32_t>(out)};
+    bool ok = true;
+    if (c < 0x80) {
+      ok = take(v);
+      const int64_t w = ((c & 3) * 256 + v + 33) % 1024;
+      const int64_t q = static_cast<int64_t>(out & ~size_t{0x3FF}) + w;
+      const int64_t p = q < static_cast<int64_t>(out) ? q : q - 1024;
+      for (int64_t i = 0; ok && i < (c >> 2) + 2; ++i) ok = put(p + i < 0 ? 0 : output[p + i]);
+    } else if (c == 0x80) {
+      do {
+        ok = take(v) && put(v);
+      } while (ok && consumed() < limit);
+    } else if (c < 0xA0) {
+      for (int i = 0; ok && i < (c & 0x1F); ++i) {
+        ok = take(v) && put(v);
+        if (consumed() >= limit) break;
+      }
+    } else {
+      const int count = (c & 0x1F) + 2;
+      if (c >= 0xC0 && c < 0xE0) ok = take(v);
+      for (int i = 0; ok && i < count; ++i) {
+        if (c < 0xC0)
+          ok = take(v) && put(0) && put(v);
+        else
+          ok = put(c < 0xE0 ? v : 0);
+      }
+    }
+    if (!ok) return {false, static_cast<uint32_t>(out)};
+  }
+  return {true, static_cast<uint32_t>(out)};
+}
+
+TEST(DecompressTest, AgreesWithAByteWiseReadingWhereverItStops) {
+  // Streams of every command with lengths, image ends and output sizes that stop runs anywhere:
+  // inside a command, on its last byte, at the limit, past it.
+  uint32_t state = 777;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    Bytes image(next() % 400);
+    for (auto& b : image) b = static_cast<uint8_t>(next());
+    const uint32_t start = image.empty() ? 0 : next() % (image.size() + 2);
+    const uint16_t n = static_cast<uint16_t>(next() % 450);
+    const size_t capacity = next() % 4 == 0 ? next() % 64 : 2000 + next() % 2000;
+    Bytes expected(capacity, kUntouched);
+    Bytes output(capacity, kUntouched);
+    const DecompressResult want = ByteWise(image, expected, start, n);
+    const DecompressResult got = Decompress(image, output, start, n);
+    ASSERT_EQ(got.ok, want.ok) << "round " << round;
+    ASSERT_EQ(got.produced, want.produced) << "round " << round;
+    ASSERT_EQ(output, expected) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace quelm

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "rom/crc32.h"
+#include "rom/expand_internal.h"
 
 namespace quelm {
 namespace {
@@ -182,6 +185,43 @@ TEST(QuelmCoreCollision, ThresholdTablePath) {
       {1023, 228},
   };
   for (const auto& [tile, cls] : cases) EXPECT_EQ(core.CollisionClass(tile, stage), cls) << tile;
+}
+
+// The expansion's class tables give each tile the class the threshold rule gives it, also for
+// thresholds out of order, equal, or past the last tile.
+TEST(QuelmCoreCollision, ClassTablesFollowTheThresholdRuleForAnyThresholds) {
+  struct Case {
+    const char* name;
+    std::array<uint16_t, 15> w;
+  };
+  const Case cases[] = {
+      {"ascending", {10, 999, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140}},
+      {"out of order", {300, 5, 900, 100, 100, 50, 2000, 0, 700, 701, 20, 1023, 1024, 600, 400}},
+      {"all past the last tile",
+       {2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000}},
+      {"all zero", {}},
+      {"last below first",
+       {500, 0, 600, 650, 700, 750, 800, 850, 900, 950, 990, 1000, 1010, 1020, 100}},
+  };
+  auto image = MakeImage("QUELM VESPERTHRONES");
+  QuelmCore core;
+  core.LoadFromBytes(image);
+  ASSERT_EQ(core.Identify(), 1);
+  const uint32_t stages = std::size(cases);
+  for (uint32_t s = 0; s < stages; ++s) {
+    const uint32_t table = 0x2D400 + 32 * s;  // SNES 0x85D400 on
+    core.Write16(0x2C2D0 + 2 * s, static_cast<uint16_t>(0xD400 + 32 * s));
+    for (uint32_t k = 0; k < 15; ++k) core.Write16(table + 2 * k, cases[s].w[k]);
+  }
+  core.stageCount = stages;
+  expand::BuildCollisionTables(core);
+  for (uint32_t s = 0; s < stages; ++s) {
+    const auto w = core.CollisionThresholds(s);
+    for (uint32_t t = 0; t < 1024; ++t) {
+      ASSERT_EQ(200 + 2 * core.Read8(0x110000 + 1024 * s + t), QuelmCore::ClassFromThresholds(t, w))
+          << cases[s].name << ", tile " << t;
+    }
+  }
 }
 
 TEST(QuelmCoreCollision, ClassTablePathWhenExpanded) {
