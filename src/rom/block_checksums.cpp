@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rom/crc32.h"
+#include "rom/crc32_shift.h"
 
 namespace quelm {
 namespace {
@@ -40,40 +41,13 @@ size_t GapOverlap(size_t begin, size_t end) {
   return from < to ? to - from : 0;
 }
 
-// Polynomial arithmetic modulo the CRC polynomial, in the reflected bit order of the register
-// (bit 31 holds x^0).
-constexpr uint32_t kPolynomial = 0xEDB88320u;
-
-constexpr uint32_t MultiplyModP(uint32_t a, uint32_t b) {
-  uint32_t product = 0;
-  for (uint32_t m = 1u << 31; m != 0; m >>= 1) {
-    if (a & m) product ^= b;
-    b = (b & 1) ? (b >> 1) ^ kPolynomial : b >> 1;
-  }
-  return product;
-}
-
-// x^(8 * bytes) modulo the polynomial: what a register is multiplied by when `bytes` zero bytes
-// pass through it.
-constexpr uint32_t ShiftFactor(uint64_t bytes) {
-  uint32_t power = 1u << 30;   // x^1, squared into x^2, x^4, ...
-  uint32_t factor = 1u << 31;  // x^0
-  uint64_t bits = bytes * 8;
-  while (bits != 0) {
-    if (bits & 1) factor = MultiplyModP(power, factor);
-    power = MultiplyModP(power, power);
-    bits >>= 1;
-  }
-  return factor;
-}
-
 // The register times x^(8 * kBlockSize), a linear map taken one register byte at a time.
 struct BlockShiftTables {
   std::array<std::array<uint32_t, 256>, 4> t{};
   constexpr BlockShiftTables() {
-    const uint32_t factor = ShiftFactor(BlockChecksums::kBlockSize);
+    const uint32_t factor = Crc32ShiftFactor(BlockChecksums::kBlockSize);
     for (uint32_t j = 0; j < 4; ++j) {
-      for (uint32_t b = 0; b < 256; ++b) t[j][b] = MultiplyModP(factor, b << (8 * j));
+      for (uint32_t b = 0; b < 256; ++b) t[j][b] = Crc32MultiplyModP(factor, b << (8 * j));
     }
   }
   uint32_t Shift(uint32_t r) const {
