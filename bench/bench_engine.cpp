@@ -146,19 +146,33 @@ BENCHMARK(BM_RunFromExpandedSource)
     ->ArgName("static")
     ->Unit(benchmark::kMillisecond);
 
-// The BPS patch of a whole run (Dynamic), as a single run writes it: the base from the clean image
-// to the expanded one, then the run's patch from it (both images without copier header).
-void BM_WritePatch(benchmark::State& state) {
+// A run (Dynamic) of the stand-in and what its patch is made of: the expanded source and the
+// run's image without copier header.
+struct PatchedRun {
+  std::unique_ptr<quelm::ExpandedSource> source;
+  quelm::RunResult result;
+  std::span<const uint8_t> target;
+};
+
+PatchedRun RunToPatch(benchmark::State& state) {
   NullSink sink;
-  const auto source = quelm::ExpandedSource::Prepare(Data().file, sink);
-  const auto result = source->Run(EveryOption(0), sink, [] { return uint64_t{1}; });
-  if (!result.produced) state.SkipWithError("run failed");
-  const std::span<const uint8_t> target =
-      std::span<const uint8_t>(result.file).subspan(source->HasCopierHeader() ? 512 : 0);
+  PatchedRun run;
+  run.source = quelm::ExpandedSource::Prepare(Data().file, sink);
+  run.result = run.source->Run(EveryOption(0), sink, [] { return uint64_t{1}; });
+  if (!run.result.produced) state.SkipWithError("run failed");
+  run.target =
+      std::span<const uint8_t>(run.result.file).subspan(run.source->HasCopierHeader() ? 512 : 0);
+  return run;
+}
+
+// The BPS patch of a whole run, as a single run writes it: the base from the clean image to the
+// expanded one, then the run's patch from it.
+void BM_WritePatch(benchmark::State& state) {
+  const PatchedRun run = RunToPatch(state);
   size_t size = 0;
   for (auto _ : state) {
-    const quelm::BpsBase base(source->SourceImage(), source->ExpandedImage());
-    const auto patch = base.Encode(target, "bench");
+    const quelm::BpsBase base(run.source->SourceImage(), run.source->ExpandedImage());
+    const auto patch = base.Encode(run.target, "bench");
     size = patch.size();
     benchmark::DoNotOptimize(patch.data());
   }
@@ -166,18 +180,13 @@ void BM_WritePatch(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePatch)->Unit(benchmark::kMillisecond);
 
-// The patch of one more run (Dynamic) of a source whose base is built: a batch's cost per run.
+// The patch of one more run of a source whose base is built: a batch's cost per run.
 void BM_PatchFromBase(benchmark::State& state) {
-  NullSink sink;
-  const auto source = quelm::ExpandedSource::Prepare(Data().file, sink);
-  const auto result = source->Run(EveryOption(0), sink, [] { return uint64_t{1}; });
-  if (!result.produced) state.SkipWithError("run failed");
-  const std::span<const uint8_t> target =
-      std::span<const uint8_t>(result.file).subspan(source->HasCopierHeader() ? 512 : 0);
-  const quelm::BpsBase base(source->SourceImage(), source->ExpandedImage());
+  const PatchedRun run = RunToPatch(state);
+  const quelm::BpsBase base(run.source->SourceImage(), run.source->ExpandedImage());
   size_t size = 0;
   for (auto _ : state) {
-    const auto patch = base.Encode(target, "bench");
+    const auto patch = base.Encode(run.target, "bench");
     size = patch.size();
     benchmark::DoNotOptimize(patch.data());
   }

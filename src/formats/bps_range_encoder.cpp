@@ -168,29 +168,24 @@ RangeEncoder::Candidate RangeEncoder::Find(size_t p, size_t literals, int64_t fl
     if (best.length >= kLongEnough) return best;
   }
 
-  // Near where the last copies ended.
+  // Near where the last copies ended: the window around `relative`, starting below `end`. True
+  // when the copy found there is long enough to end the search.
   constexpr auto kHalf = static_cast<int64_t>(kNearWindow / 2);
-  if (source_.size() >= kNearWindow + 8) {
-    const auto last = static_cast<int64_t>(source_.size() - kNearWindow - 8);
-    const int64_t from = std::clamp<int64_t>(sourceRelative_ - kHalf, 0, last);
-    const WindowMatch near =
-        LongestInWindow(source_.data(), source_.size(), static_cast<size_t>(from), here, remaining,
-                        Shortest(best.gain, p - literals));
-    if (near.length > 0)
-      Weigh(best, kSourceCopy, source_, near.position, p, literals, kShortestCopy);
-    if (best.length >= kLongEnough) return best;
+  const auto searchNear = [&](ActionKind action, std::span<const uint8_t> bytes, int64_t relative,
+                              size_t end) {
+    const int64_t from =
+        std::clamp<int64_t>(relative - kHalf, 0, static_cast<int64_t>(end - kNearWindow));
+    const WindowMatch near = LongestInWindow(bytes.data(), bytes.size(), static_cast<size_t>(from),
+                                             here, remaining, Shortest(best.gain, p - literals));
+    if (near.length > 0) Weigh(best, action, bytes, near.position, p, literals, kShortestCopy);
+    return best.length >= kLongEnough;
+  };
+  if (source_.size() >= kNearWindow + 8 &&
+      searchNear(kSourceCopy, source_, sourceRelative_, source_.size() - 8)) {
+    return best;
   }
-  if (p >= kNearWindow) {
-    // Only starts below p: the bytes there are written already.
-    const auto last = static_cast<int64_t>(p - kNearWindow);
-    const int64_t from = std::clamp<int64_t>(targetRelative_ - kHalf, 0, last);
-    const WindowMatch near =
-        LongestInWindow(target_.data(), target_.size(), static_cast<size_t>(from), here, remaining,
-                        Shortest(best.gain, p - literals));
-    if (near.length > 0)
-      Weigh(best, kTargetCopy, target_, near.position, p, literals, kShortestCopy);
-    if (best.length >= kLongEnough) return best;
-  }
+  // In the target, only starts below p: the bytes there are written already.
+  if (p >= kNearWindow && searchNear(kTargetCopy, target_, targetRelative_, p)) return best;
 
   // Anywhere else: recent target positions, sampled source positions.
   const int32_t* recent = targetIndex_.Candidates(p);
