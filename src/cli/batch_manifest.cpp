@@ -3,17 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/hex_text.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 
 namespace quelm::cli {
 namespace {
-
-std::string Hex8(uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", value);
-  return text;
-}
 
 // A CSV field, quoted when it holds a separator, a quote or a line break.
 std::string CsvField(const std::string& text) {
@@ -82,7 +77,7 @@ std::string ManifestCsvText(std::span<const BatchEntry> entries) {
   std::string text = "seed,code,checksum line,crc32,status,file,spoiler,spoiler json\n";
   for (const BatchEntry& e : entries) {
     text += SeedText(e.seed) + ',' + CsvField(e.code) + ',' + CsvField(e.checksumLine) + ',' +
-            Hex8(e.crc32) + ',' + CsvField(e.status) + ',' + CsvField(e.file) + ',' +
+            HexDigits(e.crc32, 8) + ',' + CsvField(e.status) + ',' + CsvField(e.file) + ',' +
             CsvField(e.spoiler) + ',' + CsvField(e.spoilerJson) + '\n';
   }
   return text;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/cli_texts.h"
+#include "cli/hex_text.h"
 #include "cli/image_bytes.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
@@ -17,16 +18,6 @@
 #include "run/expanded_source.h"
 
 namespace quelm::cli {
-namespace {
-
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08x", value);
-  return text;
-}
-
-}  // namespace
-
 CLI::App* AddInfoCommand(CLI::App& app, InfoArgs& args) {
   CLI::App* cmd = app.add_subcommand(
       "info",
@@ -105,7 +96,7 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     out << "Copier header: " << (facts.copierHeader ? "yes (512 bytes)" : "no") << '\n';
     out << "Image size: " << facts.imageSize << " bytes\n";
     out << "ROM-size byte: " << unsigned{facts.romSizeByte} << '\n';
-    out << "CRC32: " << Hex(facts.crc32) << '\n';
+    out << "CRC32: " << HexDigits(facts.crc32, 8) << '\n';
   }
   if (stored) {
     out << "Randomization code: " << stored->text

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/cli_texts.h"
+#include "cli/hex_text.h"
 #include "cli/image_bytes.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
@@ -24,16 +25,10 @@ constexpr size_t kListedRanges = 10;
 constexpr int kExitDiffers = 1;
 constexpr int kExitCannotVerify = 2;
 
-std::string Hex(uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
-  return text;
-}
-
 // "$A0:FFB0": the LoROM address of an image offset.
 std::string SnesAddressText(uint32_t offset) {
   const SnesAddress address = OffsetToLoRom(offset);
-  return "$" + Hex(address.bank(), 2) + ":" + Hex(address.low16(), 4);
+  return "$" + HexDigits(address.bank(), 2, true) + ":" + HexDigits(address.low16(), 4, true);
 }
 
 }  // namespace
@@ -105,8 +100,8 @@ int RunVerifyCommand(const VerifyArgs& args, std::ostream& out, std::ostream& er
     for (size_t i = 0; i < comparison.ranges.size() && i < kListedRanges; ++i) {
       const DifferingRange& r = comparison.ranges[i];
       const uint32_t last = r.offset + r.length - 1;
-      out << "  offset 0x" << Hex(r.offset, 6) << "-0x" << Hex(last, 6) << "  "
-          << SnesAddressText(r.offset) << "-" << SnesAddressText(last) << "  " << r.length
+      out << "  offset 0x" << HexDigits(r.offset, 6, true) << "-0x" << HexDigits(last, 6, true)
+          << "  " << SnesAddressText(r.offset) << "-" << SnesAddressText(last) << "  " << r.length
           << " bytes\n";
     }
     if (comparison.ranges.size() > kListedRanges)

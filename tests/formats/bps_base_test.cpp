@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/bytes.h"
 #include "formats/bps.h"
 #include "formats/reference_bps.h"
 #include "formats/stand_in_expansion.h"
@@ -29,8 +30,7 @@ const Expansion& Shared() {
 }
 
 void Fill(Bytes& b, size_t at, size_t n, uint32_t seed) {
-  for (size_t i = 0; i < n; ++i)
-    b[at + i] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  test::FillPseudoRandom(b.data() + at, n, seed);
 }
 
 struct Changed {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/bytes.h"
 #include "formats/reference_bps.h"
 #include "formats/stand_in_expansion.h"
 
@@ -16,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Random(size_t n, uint32_t seed) {
   Bytes b(n);
-  for (auto& v : b) v = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  test::FillPseudoRandom(b.data(), b.size(), seed);
   return b;
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "../support/bytes.h"
 #include "rom/crc32.h"
 
 namespace quelm::bps_internal {
@@ -26,8 +27,7 @@ TEST(Crc32Delta, EqualsTheCrcOfTheChangedMessage) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> before(c.size), after;
-    uint32_t x = 99;
-    for (uint8_t& b : before) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+    test::FillPseudoRandom(before.data(), before.size(), 99);
     after = before;
     Crc32Delta delta(Crc32Update(0, before), c.size);
     for (const auto& [offset, length] : c.changes) {

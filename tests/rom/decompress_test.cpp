@@ -175,14 +175,23 @@ TEST(DecompressTest, RefusesToReadPastTheImageOrWritePastTheOutput) {
   }
 }
 
+// The random streams' numbers: a small linear congruential sequence, reproducible.
+class StreamRandom {
+ public:
+  explicit StreamRandom(uint32_t seed) : state_(seed) {}
+  uint32_t operator()() {
+    state_ = state_ * 1103515245u + 12345u;
+    return state_ >> 8;
+  }
+
+ private:
+  uint32_t state_;
+};
+
 TEST(DecompressTest, ArbitraryStreamsStayInsideTheirBuffers) {
   // Random streams with random lengths and small outputs: every call must end inside its spans
   // (run under the sanitizers this catches any stray access).
-  uint32_t state = 12345;
-  auto next = [&state] {
-    state = state * 1103515245u + 12345u;
-    return state >> 8;
-  };
+  StreamRandom next(12345);
   for (int round = 0; round < 2000; ++round) {
     Bytes image(next() % 64);
     for (auto& b : image) b = static_cast<uint8_t>(next());
@@ -249,11 +258,7 @@ DecompressResult ByteWise(const Bytes& image, Bytes& output, uint32_t start, uin
 TEST(DecompressTest, AgreesWithAByteWiseReadingWhereverItStops) {
   // Streams of every command with lengths, image ends and output sizes that stop runs anywhere:
   // inside a command, on its last byte, at the limit, past it.
-  uint32_t state = 777;
-  auto next = [&state] {
-    state = state * 1103515245u + 12345u;
-    return state >> 8;
-  };
+  StreamRandom next(777);
   for (int round = 0; round < 20000; ++round) {
     Bytes image(next() % 400);
     for (auto& b : image) b = static_cast<uint8_t>(next());

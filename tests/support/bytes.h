@@ -25,6 +25,13 @@ inline void Put24(std::vector<uint8_t>& bytes, uint32_t at, uint32_t value) {
   bytes.at(at + 2) = static_cast<uint8_t>(value >> 16);
 }
 
+// Fills `bytes` from a small linear congruential sequence started at `seed`: reproducible
+// filler for images and patches that tests build.
+inline void FillPseudoRandom(uint8_t* bytes, size_t count, uint32_t seed) {
+  for (size_t i = 0; i < count; ++i)
+    bytes[i] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+}
+
 // The whole file (empty when it cannot be read).
 inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../form/form_fakes.h"
 #include "form/form_controls.h"
 #include "platform/file_io.h"
 #include "platform/message_sink.h"
@@ -26,18 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Shown {
-  MessageKind kind;
-  std::string caption, text;
-};
-
-class RecordingSink final : public MessageSink {
- public:
-  void Show(MessageKind kind, const std::string& caption, const std::string& text) override {
-    shown.push_back({kind, caption, text});
-  }
-  std::vector<Shown> shown;
-};
+using form::test::RecordingSink;
 
 // The golden table's row for stand-in 2 without copier header (a code with Reverse in its third
 // state): the code and the CRC32 of the file the native build saves.
