@@ -2,7 +2,8 @@
 // on a shared machine cancels out:
 //   whole run / floor      (goal: at most 1.5)
 //   our Crc32 / zlib crc32 (goal: at most 1.5)
-//   writing the run's BPS patch / whole run (goal: at most 0.5)
+//   writing the run's BPS patch / whole run (goal: at most 0.5), with the base kept from an
+//   earlier run as the command line keeps it, and (for the record) with the base built afresh
 //   one more run's patch from a built base / one more run of an expanded source (goal: at most 0.5)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "bench_support.h"
 #include "formats/bps.h"
 #include "formats/bps_base.h"
+#include "platform/file_io.h"
 #include "platform/rom_file.h"
 #include "rom/crc32.h"
 #include "rom/decompress.h"
@@ -26,6 +28,7 @@
 #include "rom/quelm_core.h"
 #include "run/expanded_source.h"
 #include "run/run.h"
+#include "run/run_patch.h"
 #include "sample_rom/sample_rom.h"
 
 namespace {
@@ -34,7 +37,7 @@ namespace fs = std::filesystem;
 
 struct Fixture {
   std::vector<uint8_t> file;
-  std::string romPath, outPath;
+  std::string romPath, outPath, keptBasePath, patchPath;
   Fixture() {
     quelm::sample::SampleRomOptions options;
     options.seed = 7;
@@ -42,6 +45,8 @@ struct Fixture {
     const fs::path dir = fs::temp_directory_path();
     romPath = (dir / ("quelm-bench-" + std::to_string(::getpid()) + ".smc")).string();
     outPath = (dir / ("quelm-bench-out-" + std::to_string(::getpid()) + ".smc")).string();
+    keptBasePath = (dir / ("quelm-bench-base-" + std::to_string(::getpid()) + ".bps")).string();
+    patchPath = (dir / ("quelm-bench-patch-" + std::to_string(::getpid()) + ".bps")).string();
     std::ofstream(romPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));
@@ -49,6 +54,8 @@ struct Fixture {
   ~Fixture() {
     fs::remove(romPath);
     fs::remove(outPath);
+    fs::remove(keptBasePath);
+    fs::remove(patchPath);
   }
 };
 
@@ -165,20 +172,43 @@ PatchedRun RunToPatch(benchmark::State& state) {
   return run;
 }
 
-// The BPS patch of a whole run, as a single run writes it: the base from the clean image to the
-// expanded one, then the run's patch from it.
+// The BPS patch of a whole run, as a single run of the command line writes it once an earlier run
+// of the source has kept its base: the kept base read and checked, the run's patch made from it
+// and saved.
 void BM_WritePatch(benchmark::State& state) {
   const PatchedRun run = RunToPatch(state);
+  NullSink sink;
+  quelm::SaveFile(Data().keptBasePath, quelm::StoredRunPatchBase(quelm::RunPatchBase(*run.source)),
+                  sink);
   size_t size = 0;
   for (auto _ : state) {
-    const quelm::BpsBase base(run.source->SourceImage(), run.source->ExpandedImage());
-    const auto patch = base.Encode(run.target, "bench");
+    std::vector<uint8_t> kept;
+    quelm::ReadWholeFile(Data().keptBasePath, kept);
+    const auto base = quelm::RunPatchBaseFromStored(*run.source, kept);
+    if (!base) state.SkipWithError("the kept base was refused");
+    const auto patch = quelm::RunPatch(*base, run.target, run.result.code);
+    if (!quelm::SaveFile(Data().patchPath, patch, sink)) state.SkipWithError("save failed");
     size = patch.size();
-    benchmark::DoNotOptimize(patch.data());
   }
   state.counters["patch_bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_WritePatch)->Unit(benchmark::kMillisecond);
+
+// The same patch when no base is kept (a source's first run): the base from the clean image to
+// the expanded one is built by the thorough search, then the run's patch from it.
+void BM_WritePatchBuildingBase(benchmark::State& state) {
+  const PatchedRun run = RunToPatch(state);
+  NullSink sink;
+  size_t size = 0;
+  for (auto _ : state) {
+    const auto patch =
+        quelm::RunPatch(quelm::RunPatchBase(*run.source), run.target, run.result.code);
+    if (!quelm::SaveFile(Data().patchPath, patch, sink)) state.SkipWithError("save failed");
+    size = patch.size();
+  }
+  state.counters["patch_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_WritePatchBuildingBase)->Unit(benchmark::kMillisecond);
 
 // The patch of one more run of a source whose base is built: a batch's cost per run.
 void BM_PatchFromBase(benchmark::State& state) {
@@ -296,6 +326,8 @@ int main(int argc, char** argv) {
   ratio("whole run Static / floor", "BM_WholeRun/static:1", "BM_Floor", 1.5);
   ratio("our Crc32 / zlib crc32", "BM_Crc32Ours", "BM_Crc32Zlib", 1.5);
   ratio("writing the BPS patch / whole run", "BM_WritePatch", "BM_WholeRun/static:0", 0.5);
+  ratio("(first run of a source: building its base)", "BM_WritePatchBuildingBase",
+        "BM_WholeRun/static:0", 0.5);
   ratio("patch from a built base / run from expanded source", "BM_PatchFromBase",
         "BM_RunFromExpandedSource/static:0", 0.5);
   benchmark::Shutdown();

@@ -14,6 +14,7 @@
 #include "cli/batch_manifest.h"
 #include "cli/cli_texts.h"
 #include "cli/interrupt_watch.h"
+#include "cli/patch_base_cache.h"
 #include "cli/patch_command.h"
 #include "cli/progress_line.h"
 #include "form/spoiler_json.h"
@@ -195,7 +196,7 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
   Inbox inbox(jobs);
   // Built once: every run's patch is made from it.
   std::optional<BpsBase> patchBase;
-  if (plan.patch) patchBase.emplace(RunPatchBase(source));
+  if (plan.patch) patchBase.emplace(CachedRunPatchBase(source));
 
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j) {

@@ -49,6 +49,11 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 #else
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
@@ -60,6 +65,10 @@ void UseBinaryStandardStreams() {}
 // POSIX paths are bytes; they are taken as they are, whatever their encoding.
 std::filesystem::path PathFromUtf8(const std::string& utf8) {
   return std::filesystem::path(utf8);
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  return path.string();
 }
 
 #endif

@@ -17,5 +17,7 @@ void UseBinaryStandardStreams();
 
 // A path from its UTF-8 text (the narrow constructor would read the ANSI code page on Windows).
 std::filesystem::path PathFromUtf8(const std::string& utf8);
+// And back.
+std::string Utf8FromPath(const std::filesystem::path& path);
 
 }  // namespace quelm::cli

@@ -6,12 +6,18 @@
 
 #include "formats/bps.h"
 #include "formats/bps_number.h"
+#include "formats/bps_walk.h"
 #include "rom/crc32.h"
 
 namespace quelm {
 namespace {
 
+using bps_internal::Action;
 using bps_internal::GetNumber;
+using bps_internal::kSourceCopy;
+using bps_internal::kSourceRead;
+using bps_internal::kTargetCopy;
+using bps_internal::kTargetRead;
 
 constexpr std::array<const char*, static_cast<size_t>(BpsError::kCount)> kErrorTexts = {
     "no error",
@@ -34,62 +40,6 @@ constexpr size_t kCrcFields = 12;  // source, target and patch CRC32 at the end
 uint32_t ReadLe32(std::span<const uint8_t> b, size_t at) {
   return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
          uint32_t{b[at + 3]} << 24;
-}
-
-enum Action : uint64_t { kSourceRead = 0, kTargetRead = 1, kSourceCopy = 2, kTargetCopy = 3 };
-
-// Walks the actions; with `out` null it only checks them. Offsets are kept as signed 64-bit values
-// that every check keeps within [0, size], so no sum can overflow.
-BpsError WalkActions(std::span<const uint8_t> patch, const BpsHeader& header,
-                     std::span<const uint8_t> source, uint8_t* out) {
-  const std::span<const uint8_t> actions = patch.first(header.actionsEnd);
-  size_t at = header.actionsBegin;
-  const int64_t sourceSize = static_cast<int64_t>(header.sourceSize);
-  const int64_t targetSize = static_cast<int64_t>(header.targetSize);
-  int64_t output = 0, sourceRel = 0, targetRel = 0;
-  while (at < actions.size()) {
-    uint64_t word = 0;
-    if (!GetNumber(actions, at, word)) return BpsError::kBadNumber;
-    const int64_t length = static_cast<int64_t>(word >> 2) + 1;
-    if (length > targetSize - output) return BpsError::kTargetOverrun;
-    switch (word & 3) {
-      case kSourceRead:
-        if (output + length > sourceSize) return BpsError::kSourceOverrun;
-        if (out) std::copy_n(source.data() + output, length, out + output);
-        break;
-      case kTargetRead:
-        if (static_cast<uint64_t>(length) > actions.size() - at) return BpsError::kBadNumber;
-        if (out) std::copy_n(actions.data() + at, length, out + output);
-        at += static_cast<size_t>(length);
-        break;
-      case kSourceCopy:
-      case kTargetCopy: {
-        uint64_t encoded = 0;
-        if (!GetNumber(actions, at, encoded)) return BpsError::kBadNumber;
-        const int64_t magnitude = static_cast<int64_t>(encoded >> 1);
-        const int64_t delta = (encoded & 1) ? -magnitude : magnitude;
-        if ((word & 3) == kSourceCopy) {
-          sourceRel += delta;
-          if (sourceRel < 0 || sourceRel > sourceSize || length > sourceSize - sourceRel)
-            return BpsError::kSourceOverrun;
-          if (out) std::copy_n(source.data() + sourceRel, length, out + output);
-          sourceRel += length;
-        } else {
-          targetRel += delta;
-          // Each byte read must already be written: the copy may overlap its own output, which
-          // repeats a pattern, so it goes byte by byte.
-          if (targetRel < 0 || targetRel >= output) return BpsError::kTargetOverrun;
-          if (out) {
-            for (int64_t i = 0; i < length; ++i) out[output + i] = out[targetRel + i];
-          }
-          targetRel += length;
-        }
-        break;
-      }
-    }
-    output += length;
-  }
-  return output == targetSize ? BpsError::kNone : BpsError::kTargetShort;
 }
 
 }  // namespace
@@ -134,10 +84,27 @@ BpsError ApplyBps(std::span<const uint8_t> source, std::span<const uint8_t> patc
   if (header.targetSize > maxTarget) return BpsError::kTargetTooLarge;
   if (header.sourceSize != source.size()) return BpsError::kWrongSourceSize;
   if (Crc32Update(0, source) != header.sourceCrc) return BpsError::kWrongSourceCrc;
-  if (BpsError e = WalkActions(patch, header, source, nullptr); e != BpsError::kNone) return e;
+  if (BpsError e = bps_internal::WalkActions(patch, header, [](const Action&, const uint8_t*) {});
+      e != BpsError::kNone)
+    return e;
 
   std::vector<uint8_t> result(static_cast<size_t>(header.targetSize));
-  WalkActions(patch, header, source, result.data());
+  uint8_t* const out = result.data();
+  bps_internal::WalkActions(patch, header, [&](const Action& a, const uint8_t* literals) {
+    switch (a.kind) {
+      case kSourceRead:
+      case kSourceCopy:
+        std::copy_n(source.data() + a.position, a.length, out + a.start);
+        break;
+      case kTargetRead:
+        std::copy_n(literals, a.length, out + a.start);
+        break;
+      case kTargetCopy:
+        // Byte by byte: a copy that overlaps its own output repeats a pattern.
+        for (uint32_t i = 0; i < a.length; ++i) out[a.start + i] = out[a.position + i];
+        break;
+    }
+  });
   if (Crc32Update(0, result) != header.targetCrc) return BpsError::kWrongTargetCrc;
   target = std::move(result);
   return BpsError::kNone;

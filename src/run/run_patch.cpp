@@ -5,6 +5,18 @@
 #include "platform/product_version.h"
 
 namespace quelm {
+namespace {
+
+std::string Version() {
+  return GetProductVersion().value_or("???");
+}
+
+std::string StoredBaseMetadata() {
+  return std::string(kProductName) + " " + Version() + "\npatch base, search revision " +
+         std::to_string(kBpsBaseRevision) + "\n";
+}
+
+}  // namespace
 
 BpsBase RunPatchBase(const ExpandedSource& source) {
   return BpsBase(source.SourceImage(), source.ExpandedImage());
@@ -12,9 +24,19 @@ BpsBase RunPatchBase(const ExpandedSource& source) {
 
 std::vector<uint8_t> RunPatch(const BpsBase& base, std::span<const uint8_t> targetImage,
                               std::string_view code) {
-  const std::string metadata = std::string(code) + "\n" + std::string(kProductName) + " " +
-                               GetProductVersion().value_or("???") + "\n";
+  const std::string metadata =
+      std::string(code) + "\n" + std::string(kProductName) + " " + Version() + "\n";
   return base.Encode(targetImage, metadata);
+}
+
+std::vector<uint8_t> StoredRunPatchBase(const BpsBase& base) {
+  return base.Patch(StoredBaseMetadata());
+}
+
+std::optional<BpsBase> RunPatchBaseFromStored(const ExpandedSource& source,
+                                              std::span<const uint8_t> stored) {
+  return BpsBase::FromPatch(source.SourceImage(), source.ExpandedImage(), source.ExpandedImageCrc(),
+                            stored, StoredBaseMetadata());
 }
 
 }  // namespace quelm

@@ -54,10 +54,13 @@ struct ProgramResult {
   std::string out, err;
 };
 
-// Runs the program with `args` in `dir`; its standard output and error are captured in files
-// there (stdout.txt, stderr.txt).
-inline ProgramResult RunProgramIn(const fs::path& dir, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(dir.string()) + " && " + Quote(Binary());
+// Runs the program with `args` in `dir`, with the variables `environment` ("NAME=value") set; its
+// standard output and error are captured in files there (stdout.txt, stderr.txt).
+inline ProgramResult RunProgramIn(const fs::path& dir, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& environment = {}) {
+  std::string command = "cd " + Quote(dir.string()) + " && env";
+  for (const std::string& variable : environment) command += " " + Quote(variable);
+  command += " " + Quote(Binary());
   for (const std::string& a : args) command += " " + Quote(a);
   command += " >" + Quote((dir / "stdout.txt").string()) + " 2>" +
              Quote((dir / "stderr.txt").string()) + " </dev/null";
