@@ -225,19 +225,24 @@ class WebSource {
     js.set("crc32", result.crc32);
     js.set("saveName", result.saveName);
     js.set("spoilerText", result.spoiler.ToText());
-    // The structured report, byte for byte what the command line's --spoiler-json writes.
-    js.set("spoilerJson", result.produced ? form::SpoilerJsonText(result) : std::string());
     js.set("file", result.produced
                        ? val(emscripten::typed_memory_view(lastFile_.size(), lastFile_.data()))
                        : val::null());
     js.set("messages", sink.Messages());
+    lastRun_ = result.produced ? std::make_unique<RunResult>(std::move(result)) : nullptr;
     return js;
   }
+
+  // The structured report of the last run, byte for byte what the command line's --spoiler-json
+  // writes; empty when the last run produced nothing. Asked for when the user downloads it: a
+  // run that is never saved as JSON does not pay for writing it.
+  std::string SpoilerJson() const { return lastRun_ ? form::SpoilerJsonText(*lastRun_) : ""; }
 
  private:
   RecordingSink sink_;
   std::unique_ptr<ExpandedSource> source_;
   std::vector<uint8_t> lastFile_;
+  std::unique_ptr<RunResult> lastRun_;  // its file moved to lastFile_
 };
 
 // The page's storage (form.js's SettingsStore over localStorage) as the form model's store. The
@@ -334,7 +339,8 @@ EMSCRIPTEN_BINDINGS(quelm_web) {
       .function("ready", &WebSource::Ready)
       .function("messages", &WebSource::Messages)
       .function("hasCopierHeader", &WebSource::HasCopierHeader)
-      .function("run", &WebSource::Run);
+      .function("run", &WebSource::Run)
+      .function("spoilerJson", &WebSource::SpoilerJson);
   emscripten::class_<WebForm>("FormModel")
       .constructor<>()
       .function("checks", &WebForm::Checks)

@@ -17,6 +17,7 @@ class Page {
     this.romName = '';
     this.result = null;  // the last produced run
     this.urls = [];      // object URLs of the current downloads
+    this.onRequest = new Map();  // download id -> what makes its file on the first click
     this.busy = false;
   }
 
@@ -145,7 +146,16 @@ class Page {
     $('copy-code').addEventListener('click', () => this.copyCode());
     for (const id of DOWNLOAD_IDS) {
       $(id).addEventListener('click', (event) => {
-        if ($(id).getAttribute('aria-disabled') === 'true') event.preventDefault();
+        if ($(id).getAttribute('aria-disabled') === 'true') {
+          event.preventDefault();
+          return;
+        }
+        const make = this.onRequest.get(id);
+        if (make) {
+          event.preventDefault();
+          this.onRequest.delete(id);
+          make();
+        }
       });
       $(id).addEventListener('keydown', (event) => {
         if (event.key === ' ') {  // a link styled as a button answers Space too
@@ -290,6 +300,7 @@ class Page {
     this.result = null;
     for (const url of this.urls) URL.revokeObjectURL(url);
     this.urls = [];
+    this.onRequest.clear();
     for (const id of DOWNLOAD_IDS) {
       const link = $(id);
       link.removeAttribute('href');
@@ -306,6 +317,28 @@ class Page {
     link.href = url;
     link.download = name;
     link.setAttribute('aria-disabled', 'false');
+  }
+
+  // A download whose file is written only when the user asks for it: the link is offered at once,
+  // and its first click has the engine write the file, then follows the link as any download.
+  offerOnRequest(id, produce, type, name) {
+    const link = $(id);
+    const result = this.result;
+    link.href = '#';
+    link.download = name;
+    link.setAttribute('aria-disabled', 'false');
+    const make = async () => {
+      try {
+        const contents = await produce();
+        if (this.result !== result) return;  // another run or ROM since the click
+        this.offer(id, new Blob([contents], { type }), name);
+        link.click();
+      } catch (error) {
+        if (this.result === result) this.onRequest.set(id, make);  // a later click tries again
+        this.showMessage(String(error.message || error), 'refusal');
+      }
+    };
+    this.onRequest.set(id, make);
   }
 
   async randomize() {
@@ -326,9 +359,8 @@ class Page {
         this.offer('download-rom', result.file, result.saveName);
         this.offer('download-spoiler', new Blob([result.spoilerText], { type: 'text/plain' }),
                    `${result.code}-spoiler.txt`);
-        this.offer('download-spoiler-json',
-                   new Blob([result.spoilerJson], { type: 'application/json' }),
-                   `${result.code}-spoiler.json`);
+        this.offerOnRequest('download-spoiler-json', () => this.client.spoilerJson(),
+                            'application/json', `${result.code}-spoiler.json`);
       }
       // A failed run leaves "Busy": its message has told what went wrong.
       this.showStatus(result.status);

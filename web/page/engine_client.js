@@ -45,5 +45,9 @@ export async function loadEngine() {
     run(options) {
       return worker.call('run', { options });
     },
+    // The JSON report of the last run, written when asked for (the download is its one use).
+    spoilerJson() {
+      return worker.call('spoilerJson');
+    },
   };
 }

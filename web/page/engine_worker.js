@@ -44,6 +44,8 @@ self.onmessage = async (event) => {
       self.postMessage({ id, value: open(new Uint8Array(event.data.bytes), event.data.fileSize) });
     } else if (type === 'run') {
       self.postMessage({ id, value: run(event.data.options) });
+    } else if (type === 'spoilerJson') {
+      self.postMessage({ id, value: source ? source.spoilerJson() : '' });
     }
   } catch (error) {
     self.postMessage({ id, error: String(error) });

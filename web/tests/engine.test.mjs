@@ -44,7 +44,7 @@ for (const rom of roms) {
         assert.equal(web.status, native.status, label);
         assert.equal(web.saveName, `${native.json.code}.smc`, label);
         assert.equal(web.spoilerText, native.spoilerText, label);
-        assert.ok(Buffer.from(web.spoilerJson, 'utf8').equals(native.spoilerJson),
+        assert.ok(Buffer.from(source.spoilerJson(), 'utf8').equals(native.spoilerJson),
                   `${label}: the JSON spoiler differs from --spoiler-json`);
         assert.ok(Buffer.from(web.file).equals(native.file), `${label}: file bytes differ`);
         assert.deepEqual(web.messages, [], label);
