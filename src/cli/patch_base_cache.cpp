@@ -1,6 +1,8 @@
 #include "cli/patch_base_cache.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -33,8 +35,7 @@ std::optional<fs::path> Environment(const char* name) {
 }
 #endif
 
-}  // namespace
-
+// The folder of this program's cache files, if the environment names one.
 std::optional<fs::path> CacheFolder() {
 #ifdef _WIN32
   const std::optional<fs::path> local = Environment(L"LOCALAPPDATA");
@@ -48,6 +49,8 @@ std::optional<fs::path> CacheFolder() {
 #endif
   return std::nullopt;
 }
+
+}  // namespace
 
 BpsBase CachedRunPatchBase(const ExpandedSource& source) {
   const std::optional<fs::path> folder = CacheFolder();

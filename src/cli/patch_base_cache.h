@@ -3,21 +3,15 @@
 // command line is one process: the base is kept in the user's cache folder, one file per source,
 // and read back by later runs while it still fits the source and this version. The cache is a
 // convenience only: a missing, damaged or unwritable one costs time, never a patch.
-#include <filesystem>
-#include <optional>
-
 #include "formats/bps_base.h"
 #include "run/expanded_source.h"
 
 namespace quelm::cli {
 
-// The folder of this program's cache files: $XDG_CACHE_HOME/quelm-randomizer, else
-// $HOME/.cache/quelm-randomizer (%LOCALAPPDATA%\QuelmRandomizer\Cache on Windows); none when the
-// environment names no such place.
-std::optional<std::filesystem::path> CacheFolder();
-
-// The base of `source`'s run patches: read from the cache when a kept one fits, else built and
-// kept for the next run.
+// The base of `source`'s run patches: read from the cache folder when a kept one fits, else built
+// and kept there for the next run. The folder is $XDG_CACHE_HOME/quelm-randomizer, else
+// $HOME/.cache/quelm-randomizer (%LOCALAPPDATA%\QuelmRandomizer\Cache on Windows); when the
+// environment names no such place, the base is built and not kept.
 BpsBase CachedRunPatchBase(const ExpandedSource& source);
 
 }  // namespace quelm::cli
