@@ -52,6 +52,11 @@ int RunProgram(int argc, char** argv) {
   app.formatter(std::make_shared<HelpFormatter>());
   app.footer(
       "Files:\n"
+      "  A run reads the ROM it is given and never writes to it. It writes only the files its "
+      "options name: the randomized image (-o, else <code>.smc in the current directory), "
+      "--patch, --spoiler and --spoiler-json; batch writes into its --out-dir, with index.json "
+      "and index.csv. The JSON spoiler follows docs/spoiler.schema.json (installed as "
+      "/usr/share/doc/quelm-randomizer/spoiler.schema.json).\n"
       "  The first patch of a ROM (randomize --patch, batch --patch) builds a base that later "
       "patches of the same ROM start from. It is kept in $XDG_CACHE_HOME/quelm-randomizer (else "
       "~/.cache/quelm-randomizer; on Windows %LOCALAPPDATA%\\QuelmRandomizer\\Cache). Deleting "
