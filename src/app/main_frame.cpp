@@ -43,6 +43,7 @@ MainFrame::MainFrame(form::FormModel& model, QWidget* parent)
   m_statusPane->setObjectName(QStringLiteral("IDS_STATUS_PANE"));
   statusBar()->addWidget(m_statusPane, 1);
   statusBar()->setSizeGripEnabled(false);
+  connect(statusBar(), &QStatusBar::messageChanged, this, &MainFrame::onStatusBarMessageChanged);
 
   setRomCommandsEnabled(false);
   setDocumentName(ToQString(text::kUntitled));
@@ -157,16 +158,27 @@ QString MainFrame::statusText() const {
 }
 
 void MainFrame::showNotice(const QString& text) {
-  // A temporary message covers the message pane and gives it back when its time is up.
+  // A temporary message covers the message pane and gives it back when its time is up. A long
+  // path loses its middle rather than its end, so the file's name stays in view; the whole text
+  // is the status bar's tool tip meanwhile.
+  m_notice = text;
   if (text.isEmpty()) {
     statusBar()->clearMessage();
-  } else {
-    statusBar()->showMessage(text, m_noticeMilliseconds);
+    return;
   }
+  // The status bar draws a message from 6 pixels in to 12 before its right edge.
+  const int room = statusBar()->width() - 6 - 12 - 2;
+  statusBar()->showMessage(statusBar()->fontMetrics().elidedText(text, Qt::ElideMiddle, room),
+                           m_noticeMilliseconds);
+  statusBar()->setToolTip(text);
 }
 
 QString MainFrame::noticeText() const {
-  return statusBar()->currentMessage();
+  return statusBar()->currentMessage().isEmpty() ? QString() : m_notice;
+}
+
+void MainFrame::onStatusBarMessageChanged(const QString& message) {
+  if (message.isEmpty()) statusBar()->setToolTip(QString());
 }
 
 void MainFrame::setRomCommandsEnabled(bool enabled) {

@@ -42,6 +42,7 @@ class MainFrame : public QMainWindow {
   // A word on what was just done ("Saved /path/file.smc"), shown over the message pane for a few
   // seconds; an empty text takes it away at once.
   void showNotice(const QString& text);
+  // The notice while it is shown (whole, however it fits), else empty.
   QString noticeText() const;
   void setNoticeDuration(int milliseconds) { m_noticeMilliseconds = milliseconds; }
   // Save and Enter Code are enabled exactly while a ROM file is accepted.
@@ -79,11 +80,13 @@ class MainFrame : public QMainWindow {
 
  private:
   void createMenus();
+  void onStatusBarMessageChanged(const QString& message);
   QAction* addCommand(QMenu* menu, std::string_view text, int commandId, const char* name);
 
   QuelmRandomizerView* m_view = nullptr;
   QLabel* m_statusPane = nullptr;
   int m_noticeMilliseconds;
+  QString m_notice;
   QAction* m_openAction = nullptr;
   QAction* m_saveAction = nullptr;
   QAction* m_enterCodeAction = nullptr;

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <span>
 
 #include "app_test_support.h"
@@ -289,6 +290,11 @@ class RunTest : public QObject {
     QVERIFY(QFile::exists(target));
     QCOMPARE(h.Frame()->noticeText(), QStringLiteral("Saved ") + target);
     QVERIFY(h.Frame()->findChild<QLabel*>(QStringLiteral("IDS_STATUS_PANE"))->isHidden());
+    // A long path keeps the file's name in view and the whole text in the tool tip.
+    const QStatusBar* bar = h.Frame()->statusBar();
+    QVERIFY(bar->currentMessage().endsWith(file));
+    QVERIFY(bar->fontMetrics().horizontalAdvance(bar->currentMessage()) <= bar->width() - 18);
+    QCOMPARE(bar->toolTip(), QStringLiteral("Saved ") + target);
     // Then the status comes back.
     QTRY_COMPARE(h.Frame()->noticeText(), QString());
     QVERIFY(h.Frame()->findChild<QLabel*>(QStringLiteral("IDS_STATUS_PANE"))->isVisible());
