@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "form/form_texts.h"
-#include "form/spoiler_json.h"
+#include "formats/spoiler_json.h"
 #include "platform/file_error.h"
 #include "platform/product_version.h"
 #include "randomizer/code.h"
@@ -213,8 +213,8 @@ bool FormModel::SaveSpoiler(const std::string& target, SpoilerFormat format) {
     ShowFileError(sink_, file_error::kInvalidHandle);
     return false;
   }
-  const std::string text =
-      format == SpoilerFormat::kJson ? SpoilerJsonText(*lastRun_) : lastRun_->spoiler.ToText();
+  const std::string text = format == SpoilerFormat::kJson ? SpoilerJsonText(lastRun_->spoiler)
+                                                          : lastRun_->spoiler.ToText();
   return WriteRunOutput(
       target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

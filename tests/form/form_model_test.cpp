@@ -10,9 +10,9 @@
 
 #include "form/form_controls.h"
 #include "form/form_texts.h"
-#include "form/spoiler_json.h"
 #include "form_fakes.h"
 #include "formats/bps.h"
+#include "formats/spoiler_json.h"
 #include "randomizer/code.h"
 #include "sample_rom/sample_rom.h"
 
@@ -559,7 +559,7 @@ TEST_F(FormModelTest, ExportPatchAndSaveSpoilerFollowASuccessfulRun) {
     ASSERT_TRUE(model_.SaveSpoiler("run.json", FormModel::SpoilerFormat::kJson));
     // The same structured report as the command line's --spoiler-json.
     const std::string jsonText(files_.files["run.json"].begin(), files_.files["run.json"].end());
-    EXPECT_EQ(jsonText, SpoilerJsonText(*model_.LastRun()));
+    EXPECT_EQ(jsonText, SpoilerJsonText(model_.LastRun()->spoiler));
     const nlohmann::json json = nlohmann::json::parse(jsonText);
     EXPECT_EQ(json["version"], kSpoilerJsonVersion);
     EXPECT_EQ(json["code"], model_.CodeText());
