@@ -69,7 +69,8 @@ quelm_build() {
     return 1
   fi
   local steps warnings
-  steps=$(grep -c '^\[[0-9]*/[0-9]*\]' "$log" || true)
+  # Ninja's look at CMake's globbed folders is no build step.
+  steps=$(grep '^\[[0-9]*/[0-9]*\]' "$log" | grep -vc 'Re-checking globbed directories' || true)
   warnings=$(grep -c 'warning:' "$log" || true)
   if [ "$steps" -eq 0 ]; then
     echo "Build up to date."
