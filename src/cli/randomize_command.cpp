@@ -38,9 +38,10 @@ bool SameFile(const std::string& utf8A, const std::string& utf8B) {
   const fs::path b = PathFromUtf8(utf8B);
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
-  const fs::path ca = fs::weakly_canonical(a, ec);
+  // Relative paths are made absolute first: "x" and "./x" name one file whether or not it exists.
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
   if (ec) return false;
-  const fs::path cb = fs::weakly_canonical(b, ec);
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
   return !ec && ca == cb;
 }
 

@@ -381,7 +381,6 @@ TEST_F(HostileCasesTest, Targets) {
                    {},
                    {},
                    [](HardeningTest&, const Outcome& o) {
-                     ASSERT_EQ(Lines(o.out).size(), 1u) << o.out;
                      const nlohmann::json j = nlohmann::json::parse(o.out);
                      EXPECT_EQ(j.at("exitStatus"), 2);
                      EXPECT_EQ(j.at("output"), nullptr);

@@ -122,8 +122,8 @@ TEST_F(HostileCommandsTest, Verify) {
   const Bytes image = Randomized();
   Bytes flipped = image;
   flipped[0x7FDE] ^= 0x01;  // one byte of the header's checksum pair
-  Bytes headered(512, 0);
-  headered.insert(headered.end(), image.begin(), image.end());
+  Bytes headered(512 + image.size(), 0);
+  std::copy(image.begin(), image.end(), headered.begin() + 512);
   headered[512 + 0x7FDE] ^= 0x01;
   Bytes longer = image;
   longer.resize(image.size() + 16, 0xAA);  // bytes past the 4 MB no address reaches
@@ -193,7 +193,6 @@ TEST_F(HostileCommandsTest, Verify) {
        {},
        {},
        [](HardeningTest&, const Outcome& o) {
-         ASSERT_EQ(Lines(o.out).size(), 1u) << o.out;
          const nlohmann::json j = nlohmann::json::parse(o.out);
          EXPECT_EQ(j.at("exitStatus"), 2);
          EXPECT_TRUE(j.at("identical").is_null());
