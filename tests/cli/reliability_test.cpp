@@ -25,7 +25,7 @@ class ReliabilityTest : public HardeningTest {
   // exit status of the whole line and fills `err` with what the program's stderr held.
   int Shell(const std::string& shell, std::string* err = nullptr) {
     const std::string errPath = (io_ / "stderr.txt").string();
-    const std::string command = "cd " + Quote(dir_.string()) + " && Q=" + Quote(Binary()) +
+    const std::string command = "cd " + Quote(dir_.string()) + " && export Q=" + Quote(Binary()) +
                                 " && timeout -k 5 120 bash -c " + Quote(shell) + " 2>" +
                                 Quote(errPath) + " </dev/null";
     const int status = std::system(command.c_str());
@@ -82,7 +82,7 @@ TEST_F(ReliabilityTest, ClosedStandardOutputIsAFailureAndNeverLandsInAFile) {
   EXPECT_EQ(index.at("state"), "complete");
 
   // Closed standard input and error: the ROM read and the saves still go to their own files.
-  EXPECT_EQ(Shell("$Q randomize clean.smc --seed 6 -o six.smc <&- 2>&-"), 0);
+  EXPECT_EQ(Shell("$Q randomize clean.smc --seed 6 -o six.smc <&- 2>&- >/dev/null"), 0);
   EXPECT_EQ(ReadBytes(dir_ / "six.smc").size(), 0x400000u);
 }
 
