@@ -16,7 +16,7 @@
 #include "cli/standard_streams.h"
 #include "cli/system_text.h"
 #include "cli/verify_command.h"
-#include "form/json_value.h"
+#include "formats/json_value.h"
 #include "platform/product_version.h"
 
 namespace {
@@ -32,9 +32,9 @@ bool WantsJson(const std::vector<std::string>& args) {
 
 // The one object of a --json command that stopped before it ran.
 void PrintJsonRefusal(const std::string& message, int status) {
-  quelm::form::JsonValue j = quelm::form::JsonValue::Object();
+  quelm::JsonValue j = quelm::JsonValue::Object();
   j["exitStatus"] = status;
-  j["messages"] = quelm::form::JsonValue(std::vector<std::string>{message});
+  j["messages"] = quelm::JsonValue(std::vector<std::string>{message});
   std::cout << j.Dump() << '\n';
 }
 

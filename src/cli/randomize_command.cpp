@@ -19,8 +19,8 @@
 #include "cli/standard_streams.h"
 #include "cli/stderr_sink.h"
 #include "cli/system_text.h"
-#include "form/json_value.h"
-#include "form/spoiler_json.h"
+#include "formats/json_value.h"
+#include "formats/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
@@ -139,14 +139,14 @@ bool RefuseUnsaveable(const std::string& path, std::string_view what, std::ostre
 
 void PrintResult(const RunResult& result, const std::string& target, bool json, std::ostream& out) {
   if (json) {
-    form::JsonValue j = form::JsonValue::Object();
+    JsonValue j = JsonValue::Object();
     j["code"] = result.code;
     j["seed"] = SeedText(result.seed);
     j["checksum16"] = result.checksum16;
     j["crc32"] = result.crc32;
     j["checksumLine"] = result.checksumLine;
     j["status"] = RunStatusText(result.status);
-    j["spoiler"] = form::SpoilerJson(result);
+    j["spoiler"] = SpoilerJson(result.spoiler);
     SetNameField(j, "output", target);
     j["exitStatus"] = result.status == RunStatus::kError ? kExitStageError : kExitReady;
     out << j.Dump() << '\n';
@@ -212,14 +212,14 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   const auto refuse = [&](int status) {
     err << refusal.str() << std::flush;
     if (args.json) {
-      form::JsonValue j = form::JsonValue::Object();
+      JsonValue j = JsonValue::Object();
       j["status"] = nullptr;
       j["output"] = nullptr;
       j["exitStatus"] = status;
       std::vector<std::string> lines;
       std::istringstream text(refusal.str());
       for (std::string line; std::getline(text, line);) lines.push_back(line);
-      j["messages"] = form::JsonValue(lines);
+      j["messages"] = JsonValue(lines);
       out << j.Dump() << '\n';
     }
     return status;
@@ -258,11 +258,11 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
     sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
   if (!result.produced) {
     if (args.json) {
-      form::JsonValue j = form::JsonValue::Object();
+      JsonValue j = JsonValue::Object();
       j["status"] = RunStatusText(result.status);
       j["output"] = nullptr;
       j["exitStatus"] = kExitNoImage;
-      j["messages"] = form::JsonValue(sink.Lines());
+      j["messages"] = JsonValue(sink.Lines());
       out << j.Dump() << '\n';
     }
     return kExitNoImage;
@@ -292,11 +292,11 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   };
   const auto failed = [&] {
     if (args.json) {
-      form::JsonValue j = form::JsonValue::Object();
+      JsonValue j = JsonValue::Object();
       j["status"] = RunStatusText(result.status);
       j["output"] = nullptr;
       j["exitStatus"] = kExitNoImage;
-      j["messages"] = form::JsonValue(sink.Lines());
+      j["messages"] = JsonValue(sink.Lines());
       out << j.Dump() << '\n';
     }
     return kExitNoImage;
@@ -308,7 +308,7 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
     if (!save(args.spoilerPath, bytes)) return failed();
   }
   if (!args.spoilerJsonPath.empty()) {
-    const std::string text = form::SpoilerJsonText(result);
+    const std::string text = SpoilerJsonText(result.spoiler);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
     if (!save(args.spoilerJsonPath, bytes)) return failed();

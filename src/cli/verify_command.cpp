@@ -10,7 +10,7 @@
 #include "cli/image_bytes.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
-#include "form/json_value.h"
+#include "formats/json_value.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/stored_code.h"
@@ -125,25 +125,25 @@ int RunVerifyCommand(const VerifyArgs& args, std::ostream& out, std::ostream& er
   const Verdict v = Verify(args, sink, messages);
   if (args.json) {
     err << said.str() << std::flush;
-    form::JsonValue ranges = form::JsonValue::Array();
+    JsonValue ranges = JsonValue::Array();
     for (const DifferingRange& r : v.comparison.ranges) {
-      form::JsonValue range = form::JsonValue::Object();
+      JsonValue range = JsonValue::Object();
       range["offset"] = r.offset;
       range["length"] = r.length;
       const std::string address = SnesAddressText(r.offset);
-      range["snesAddress"] = address.empty() ? form::JsonValue() : form::JsonValue(address);
+      range["snesAddress"] = address.empty() ? JsonValue() : JsonValue(address);
       ranges.PushBack(std::move(range));
     }
     std::vector<std::string> lines;
     std::istringstream text(said.str());
     for (std::string line; std::getline(text, line);) lines.push_back(line);
-    form::JsonValue j = form::JsonValue::Object();
-    j["code"] = v.code.empty() ? form::JsonValue() : form::JsonValue(v.code);
-    j["identical"] = v.compared ? form::JsonValue(v.comparison.Identical()) : form::JsonValue();
+    JsonValue j = JsonValue::Object();
+    j["code"] = v.code.empty() ? JsonValue() : JsonValue(v.code);
+    j["identical"] = v.compared ? JsonValue(v.comparison.Identical()) : JsonValue();
     j["differingBytes"] = v.comparison.differingBytes;
     j["ranges"] = std::move(ranges);
     j["exitStatus"] = v.status;
-    j["messages"] = form::JsonValue(lines);
+    j["messages"] = JsonValue(lines);
     out << j.Dump() << '\n';
     return v.status;
   }
