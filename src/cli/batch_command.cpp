@@ -9,6 +9,8 @@
 #endif
 #include <filesystem>
 #include <ostream>
+#include <sstream>
+#include <streambuf>
 #include <thread>
 #include <unordered_set>
 
@@ -241,8 +243,69 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchArgs& args) {
   return cmd;
 }
 
+namespace {
+
+// Passes what is written on to `target` and keeps a copy: the messages of a refusal, for the one
+// JSON object that tells it.
+class CopyingBuffer final : public std::streambuf {
+ public:
+  explicit CopyingBuffer(std::ostream& target) : target_(target) {}
+  std::string copy;
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    copy += static_cast<char>(c);
+    target_.put(static_cast<char>(c));
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    copy.append(s, static_cast<size_t>(n));
+    target_.write(s, n);
+    return n;
+  }
+  int sync() override {
+    target_.flush();
+    return 0;
+  }
+
+ private:
+  std::ostream& target_;
+};
+
+int RunBatchSteps(const BatchArgs& args, std::ostream& out, std::ostream& err, bool errIsTerminal,
+                  bool& ran);
+
+}  // namespace
+
 int RunBatchCommand(const BatchArgs& args, std::ostream& out, std::ostream& err,
                     bool errIsTerminal) {
+  if (!args.json) {
+    bool ran = false;
+    return RunBatchSteps(args, out, err, errIsTerminal, ran);
+  }
+  // With --json, a batch that stops before its first run prints one object that says why.
+  CopyingBuffer buffer(err);
+  std::ostream copied(&buffer);
+  bool ran = false;
+  const int status = RunBatchSteps(args, out, copied, errIsTerminal, ran);
+  copied.flush();
+  if (!ran) {
+    std::vector<std::string> lines;
+    std::istringstream text(buffer.copy);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    JsonValue j = JsonValue::Object();
+    j["exitStatus"] = status;
+    j["messages"] = JsonValue(lines);
+    out << j.DumpLine() << '\n';
+  }
+  return status;
+}
+
+namespace {
+
+int RunBatchSteps(const BatchArgs& args, std::ostream& out, std::ostream& err, bool errIsTerminal,
+                  bool& ran) {
   BatchPlan plan;
   if (!OptionsFromArguments(args.form, plan.options, err)) return kExitUsage;
   StderrSink sink(err);
@@ -277,6 +340,7 @@ int RunBatchCommand(const BatchArgs& args, std::ostream& out, std::ostream& err,
 
   if (plan.force) plan.earlier = EarlierRuns(plan);
 
+  ran = true;
   const BatchOutcome outcome = RunBatch(*source, plan, out, err);
   const std::string index = (fs::path(plan.folder) / kManifestJsonName).string();
   if (!outcome.noIndex) NoteWrittenFile(index);
@@ -321,5 +385,7 @@ int RunBatchCommand(const BatchArgs& args, std::ostream& out, std::ostream& err,
   }
   return outcome.errors > 0 ? kExitStageError : kExitReady;
 }
+
+}  // namespace
 
 }  // namespace quelm::cli

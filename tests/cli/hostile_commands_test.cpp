@@ -268,6 +268,19 @@ TEST_F(HostileCommandsTest, Batch) {
            rule,
        {},
        ""},
+      {"a refusal before the first run, JSON",
+       File("seeds.txt", text("zz\n")),
+       batch({"--seeds", "seeds.txt", "--json"}),
+       2,
+       "Seeds file, line 1: \"zz\" is not a seed (a character that is not a hexadecimal digit); " +
+           rule,
+       {},
+       {},
+       [](HardeningTest&, const Outcome& o) {
+         const nlohmann::json j = nlohmann::json::parse(o.out);
+         EXPECT_EQ(j.at("exitStatus"), 2);
+         EXPECT_EQ(j.at("messages").size(), 1u);
+       }},
       {"a byte-order mark before the first seed",
        File("seeds.txt", text("\xEF\xBB\xBF"
                               "1a\n2b\n")),
