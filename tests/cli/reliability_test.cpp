@@ -115,6 +115,22 @@ TEST_F(ReliabilityTest, ReaderThatGoesAwayStopsTheBatchWithAnExactIndex) {
   EXPECT_EQ(index.at("written"), index.at("runs").size());
 }
 
+TEST_F(ReliabilityTest, SeedsFromAPipeAreRead) {
+  std::string err;
+  EXPECT_EQ(Shell("$Q batch clean.smc --seeds <(printf '1\\n2\\n') --out-dir a >/dev/null", &err),
+            0)
+      << err;
+  EXPECT_EQ(
+      Shell("printf '3\\n' | $Q batch clean.smc --seeds /dev/stdin --out-dir b >/dev/null", &err),
+      0)
+      << err;
+  nlohmann::json index;
+  Listed(dir_ / "a", index);
+  EXPECT_EQ(index.at("runs").size(), 2u);
+  Listed(dir_ / "b", index);
+  EXPECT_EQ(index.at("runs").size(), 1u);
+}
+
 // A small file system that fills during the batch: every image left in the folder is listed, and
 // the message says what is there.
 TEST_F(ReliabilityTest, FullDiskDuringABatchKeepsOnlyListedImages) {
