@@ -100,7 +100,7 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   }
   if (stored) {
     out << "Randomization code: " << stored->text
-        << (stored->reproducible ? "" : " (written by another version)") << '\n';
+        << (stored->reproducible ? "" : " (not reproducible here)") << '\n';
     out << checksumLine << '\n';
   }
   out << "Can be randomized: " << (refusal.empty() ? "yes" : "no") << '\n';

@@ -57,20 +57,18 @@ int RunVerifyCommand(const VerifyArgs& args, std::ostream& out, std::ostream& er
     err << "verify: " << args.imagePath << " holds no randomization code.\n";
     return kExitCannotVerify;
   }
-  const std::optional<ParsedCode> parsed = ParseCode(stored->text);
-  if (!parsed) {
-    err << "verify: the code " << stored->text
-        << " was written by another version; it cannot be reproduced here.\n";
+  // The code is read as randomize --code reads it; one that it refuses is never run on another
+  // seed.
+  const CodeCheck check = CheckCode(stored->text);
+  const std::optional<RunOptions>& options = check.options;
+  if (!options) {
+    err << "verify: the code " << stored->text << " cannot be reproduced here.\n"
+        << check.Refusal() << '\n';
     return kExitCannotVerify;
   }
   const auto source = ExpandedSource::Prepare(clean->bytes, sink);
   if (!source) return kExitCannotVerify;  // the message is shown
-  RunOptions options = DefaultRunOptions();
-  options.seedText = parsed->seedText;
-  options.difficultyIndex = parsed->difficultyIndex;
-  options.randomModeIndex = parsed->randomModeIndex;
-  options.checks = parsed->checks;
-  const RunResult result = source->Run(options, sink);
+  const RunResult result = source->Run(*options, sink);
   if (!result.produced) return kExitCannotVerify;
 
   const std::span<const uint8_t> reproduced =

@@ -259,7 +259,7 @@ bool FormModel::Save(const std::string& target) {
 }
 
 bool FormModel::PutCode(std::string_view text) {
-  const std::optional<ParsedCode> code = ParseCode(text);
+  const std::optional<RunOptions> code = ParseCode(text);
   if (!code) return false;
   SetSeedText(code->seedText);
   SetDifficulty(code->difficultyIndex);
@@ -272,7 +272,7 @@ bool FormModel::PutCode(std::string_view text) {
 
 bool FormModel::EnterCode(std::string_view text) {
   if (!PutCode(text)) {
-    ShowMessage(kCodeFailedMessage);
+    ShowMessage(CheckCode(text).Refusal());
     return false;
   }
   Randomize();

@@ -97,14 +97,6 @@ void WriteRunSection(SpoilerReport& report, const RunResult& result, const RunCo
 
 }  // namespace
 
-RunOptions DefaultRunOptions() {
-  RunOptions options;
-  options.difficultyIndex = kDefaultDifficultyIndex;
-  options.randomModeIndex = kDefaultRandomModeIndex;
-  for (size_t k = 0; k < kSettingCount; ++k) options.checks[k] = kSettingsTable[k].defaultState;
-  return options;
-}
-
 const char* RunStatusText(RunStatus status) {
   switch (status) {
     case RunStatus::kBusy:

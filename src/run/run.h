@@ -6,22 +6,12 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "randomizer/run_options.h"
 #include "randomizer/settings_table.h"
 #include "randomizer/spoiler.h"
 #include "rom/quelm_core.h"
 
 namespace quelm {
-
-// The inputs of one randomization, gathered by a front end from its form or flags.
-struct RunOptions {
-  std::string seedText;                         // empty or not acceptable: the clock gives the seed
-  int difficultyIndex = 1;                      // 0..3
-  int randomModeIndex = 0;                      // 0 Dynamic, 1 Static
-  std::array<uint8_t, kSettingCount> checks{};  // settings-table order; 0, 1, 2
-};
-
-// First-start defaults of the form.
-RunOptions DefaultRunOptions();
 
 enum class RunStatus { kBusy, kReady, kError };  // texts "Busy", "Ready", "Error"
 const char* RunStatusText(RunStatus status);

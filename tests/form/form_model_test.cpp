@@ -374,14 +374,24 @@ TEST_F(FormModelTest, EnteredCodeReproducesTheRun) {
 }
 
 TEST_F(FormModelTest, RefusedCodeChangesNothing) {
-  const char* codes[] = {
-      "",
-      " 0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111",
-      "0.0.2.8-0001e240-Medium-Dynamic-110011111111111111111",
-      "0.0.2.9-0001e240-medium-Dynamic-110011111111111111111",
-      "0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111",
-      "0.0.2.9-0001e240--Medium-Dynamic-110011111111111111111",
-      "hello",
+  const std::string failed = "Code FAILED.  Make sure version number matches first string";
+  const std::string seedHint = "). The seed field of a code holds 1 to 8 hexadecimal digits.";
+  const struct {
+    const char* typed;
+    std::string message;
+  } codes[] = {
+      {"", failed},
+      {" 0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111", failed},
+      {"0.0.2.8-0001e240-Medium-Dynamic-110011111111111111111", failed},
+      {"0.0.2.9-0001e240-medium-Dynamic-110011111111111111111", failed},
+      {"0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111", failed},
+      {"0.0.2.9-0001e240--Medium-Dynamic-110011111111111111111", failed},
+      {"hello", failed},
+      // A seed the run could not honour: no "Code OK" and then a clock seed.
+      {"0.0.2.9-0001e2400-Medium-Dynamic-110011111111111111111",
+       failed + "\nSeed \"0001e2400\" in the code: BAD (more than 8 characters" + seedHint},
+      {"0.0.2.9--Medium-Dynamic-110011111111111111111",
+       failed + "\nSeed \"\" in the code: BAD (empty" + seedHint},
   };
   ASSERT_TRUE(Open("game.smc"));
   model_.SetSeedText("1234");
@@ -389,13 +399,13 @@ TEST_F(FormModelTest, RefusedCodeChangesNothing) {
   model_.SetCheckState(kLevelReverse, 2);
   const RunOptions before = model_.GatherRunOptions();
   const std::string code = model_.CodeText();
-  for (const char* typed : codes) {
+  for (const auto& [typed, message] : codes) {
     SCOPED_TRACE(typed);
     sink_.shown.clear();
     listener_.calls.clear();
     EXPECT_FALSE(model_.EnterCode(typed));
-    EXPECT_EQ(sink_.Texts(), std::vector<std::string>{
-                                 "Code FAILED.  Make sure version number matches first string"});
+    EXPECT_FALSE(model_.PutCode(typed));
+    EXPECT_EQ(sink_.Texts(), std::vector<std::string>{message});
     EXPECT_EQ(sink_.shown[0].caption, "QuelmRandomizer");
     EXPECT_TRUE(listener_.calls.empty());
     const RunOptions after = model_.GatherRunOptions();

@@ -182,8 +182,13 @@ val InspectRomJs(const val& fileBytes, double fileSize) {
 }
 
 val ParseCodeJs(const std::string& text) {
-  const std::optional<ParsedCode> code = ParseCode(text);
+  const std::optional<RunOptions> code = ParseCode(text);
   return code ? RunInputsToJs(*code) : val::null();
+}
+
+// What Enter Code shows for a refused code (two lines when the seed is why); empty when accepted.
+std::string CodeRefusalJs(const std::string& text) {
+  return CheckCode(text).Refusal();
 }
 
 std::string SeedIndicationJs(const std::string& text) {
@@ -332,6 +337,7 @@ EMSCRIPTEN_BINDINGS(quelm_web) {
   emscripten::function("tables", &Tables);
   emscripten::function("inspectRom", &InspectRomJs);
   emscripten::function("parseCode", &ParseCodeJs);
+  emscripten::function("codeRefusal", &CodeRefusalJs);
   emscripten::function("seedIndication", &SeedIndicationJs);
   emscripten::function("maxRomFileSize", &MaxRomFileSize);
   emscripten::class_<WebSource>("ExpandedSource")
