@@ -14,13 +14,14 @@
 #include "cli/batch_manifest.h"
 #include "cli/cli_texts.h"
 #include "cli/interrupt_watch.h"
-#include "cli/patch_base_cache.h"
 #include "cli/patch_command.h"
 #include "cli/progress_line.h"
 #include "form/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "rom/quelm_core.h"
+#include "run/file_names.h"
+#include "run/run_patch.h"
 
 namespace quelm::cli {
 namespace {
@@ -172,10 +173,10 @@ constexpr auto kManifestInterval = std::chrono::milliseconds(200);
 
 BatchFileNames FileNamesFor(const std::string& code, bool patch, bool spoiler) {
   BatchFileNames names;
-  names.file = code + (patch ? ".bps" : ".smc");
+  names.file = RunFileName(code, patch ? RunFile::kPatch : RunFile::kRom);
   if (spoiler) {
-    names.spoiler = code + ".spoiler.txt";
-    names.spoilerJson = code + ".spoiler.json";
+    names.spoiler = RunFileName(code, RunFile::kSpoilerText);
+    names.spoilerJson = RunFileName(code, RunFile::kSpoilerJson);
   }
   return names;
 }
@@ -196,7 +197,7 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
   Inbox inbox(jobs);
   // Built once: every run's patch is made from it.
   std::optional<BpsBase> patchBase;
-  if (plan.patch) patchBase.emplace(CachedRunPatchBase(source));
+  if (plan.patch) patchBase.emplace(RunPatchBase(source));
 
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j) {

@@ -50,12 +50,6 @@ int RunProgram(int argc, char** argv) {
           version + "-1a2b3c4d-Medium-Dynamic-110011111111111111111\n",
       "quelm-randomizer"};
   app.formatter(std::make_shared<HelpFormatter>());
-  app.footer(
-      "Files:\n"
-      "  The first patch of a ROM (randomize --patch, batch --patch) builds a base that later "
-      "patches of the same ROM start from. It is kept in $XDG_CACHE_HOME/quelm-randomizer (else "
-      "~/.cache/quelm-randomizer; on Windows %LOCALAPPDATA%\\QuelmRandomizer\\Cache). Deleting "
-      "it is safe: the next patch builds it again.");
   // A ROM path such as /tmp/x.smc is a path on every platform: CLI11 built for Windows would take
   // it for a "/option". Options are written --name there too. Set before the subcommands are
   // added, which copy it.

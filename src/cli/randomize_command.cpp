@@ -11,7 +11,6 @@
 
 #include "cli/cli_texts.h"
 #include "cli/json_text.h"
-#include "cli/patch_base_cache.h"
 #include "cli/patch_command.h"
 #include "cli/randomize_arguments.h"
 #include "cli/stderr_sink.h"
@@ -24,6 +23,7 @@
 #include "rom/quelm_core.h"
 #include "run/expanded_source.h"
 #include "run/run.h"
+#include "run/run_patch.h"
 
 namespace quelm::cli {
 namespace {
@@ -219,7 +219,7 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
       return kExitUsage;
     // Source and target without copier header: the patch fits the ROM with or without one.
     const size_t header = result.file.size() - kExpandedImageSize;
-    if (!WriteRunPatch(args.patchPath, CachedRunPatchBase(*expanded),
+    if (!WriteRunPatch(args.patchPath, RunPatchBase(*expanded),
                        std::span<const uint8_t>(result.file).subspan(header), result.code, sink))
       return kExitNoImage;
   }

@@ -6,9 +6,8 @@
 #include "formats/bps.h"
 #include "formats/bps_number.h"
 #include "formats/bps_range_encoder.h"
-#include "formats/bps_walk.h"
 #include "formats/crc32_delta.h"
-#include "rom/crc32.h"
+#include "platform/crc32.h"
 
 namespace quelm {
 
@@ -58,55 +57,7 @@ BpsBase::BpsBase(std::span<const uint8_t> source, std::span<const uint8_t> base)
   IndexActions();
 }
 
-BpsBase::BpsBase(std::span<const uint8_t> source, std::span<const uint8_t> base,
-                 std::vector<Action> actions, uint32_t sourceCrc, uint32_t baseCrc)
-    : source_(source),
-      base_(base),
-      sourceIndex_(source_),
-      actions_(std::move(actions)),
-      sourceCrc_(sourceCrc),
-      baseCrc_(baseCrc) {}
-
-std::optional<BpsBase> BpsBase::FromPatch(std::span<const uint8_t> source,
-                                          std::span<const uint8_t> base, uint32_t baseCrc,
-                                          std::span<const uint8_t> patch,
-                                          std::string_view metadata) {
-  BpsHeader header;
-  if (ReadBpsHeader(patch, header) != BpsError::kNone || header.metadata != metadata ||
-      header.sourceSize != source.size() || header.targetSize != base.size())
-    return std::nullopt;
-  const uint32_t sourceCrc = Crc32Update(0, source);
-  if (header.sourceCrc != sourceCrc || header.targetCrc != baseCrc) return std::nullopt;
-  // Each action must write the base's own bytes: then the actions write the base whatever the
-  // file's history, and a damaged or foreign file is refused rather than trusted.
-  std::vector<Action> actions;
-  bool writesBase = true;
-  const BpsError walked = WalkActions(patch, header, [&](const Action& a, const uint8_t* literals) {
-    const uint8_t* reads = a.kind == kTargetRead   ? literals
-                           : a.kind == kTargetCopy ? base.data() + a.position
-                                                   : source.data() + a.position;
-    writesBase = writesBase && std::memcmp(reads, base.data() + a.start, a.length) == 0;
-    actions.push_back(a);
-  });
-  if (walked != BpsError::kNone || !writesBase) return std::nullopt;
-  BpsBase read(source, base, std::move(actions), sourceCrc, baseCrc);
-  if (!read.IndexActions(
-          patch.subspan(header.actionsBegin, header.actionsEnd - header.actionsBegin)))
-    return std::nullopt;
-  return read;
-}
-
-std::vector<uint8_t> BpsBase::Patch(std::string_view metadata) const {
-  std::vector<uint8_t> out;
-  out.reserve(metadata.size() + written_.size() + 64);
-  WritePatchHead(source_.size(), base_.size(),
-                 {reinterpret_cast<const uint8_t*>(metadata.data()), metadata.size()}, out);
-  out.insert(out.end(), written_.begin(), written_.end());
-  WritePatchTail(sourceCrc_, baseCrc_, out);
-  return out;
-}
-
-bool BpsBase::IndexActions(std::span<const uint8_t> written) {
+void BpsBase::IndexActions() {
   // Where each action's bytes begin: what WriteAction writes, counted.
   RelativeOffsets relative;
   offsets_.resize(actions_.size() + 1);
@@ -121,25 +72,13 @@ bool BpsBase::IndexActions(std::span<const uint8_t> written) {
     const int64_t jump = a.kind == kSourceCopy   ? a.position - relative.source
                          : a.kind == kTargetCopy ? a.position - relative.target
                                                  : 0;
-    if (a.kind == kSourceCopy || a.kind == kTargetCopy) {
-      // Zero has a second spelling ("minus zero", 0x81) that WriteAction never writes: the
-      // patches made from a base read back must be those of the base written.
-      if (jump == 0 && !written.empty() && (at >= written.size() || written[at] != 0x80))
-        return false;
+    if (a.kind == kSourceCopy || a.kind == kTargetCopy)
       at += static_cast<uint32_t>(SignedSize(jump));
-    }
     relative.After(a);
   }
   offsets_.back() = at;
   relativeBefore_.back() = relative;
-  if (written.empty()) {
-    WriteActions(actions_, base_, written_);
-  } else {
-    // Every number has one spelling but zero jumps (checked above): bytes of the same length
-    // are the ones WriteActions would write.
-    if (written.size() != at) return false;
-    written_.assign(written.begin(), written.end());
-  }
+  WriteActions(actions_, base_, written_);
 
   const size_t blocks = (base_.size() + kBlock - 1) / kBlock;
   readersFrom_.assign(blocks + 1, 0);
@@ -156,7 +95,6 @@ bool BpsBase::IndexActions(std::span<const uint8_t> written) {
   readers_.resize(readersFrom_.back());
   std::vector<uint32_t> filled(readersFrom_.begin(), readersFrom_.end() - 1);
   eachBlockRead([&](size_t b, size_t k) { readers_[filled[b]++] = static_cast<uint32_t>(k); });
-  return true;
 }
 
 std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,

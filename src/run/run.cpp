@@ -13,6 +13,7 @@
 #include "randomizer/stored_code.h"
 #include "rom/acceptance.h"
 #include "rom/lorom.h"
+#include "run/file_names.h"
 #include "stages/stage_passes.h"
 
 namespace quelm {
@@ -153,7 +154,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
                   std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(result.code.data()),
                                            result.code.size()));
   core.Write8(kCodeTextEnd, 0);
-  result.saveName = result.code + ".smc";
+  result.saveName = RunFileName(result.code, RunFile::kRom);
 
   // Both checksums include the code text just written.
   const ImageChecksums checksums = core.Checksums();

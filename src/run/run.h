@@ -24,7 +24,7 @@ struct RunResult {
   std::string checksumLine;  // "Checksum: 3a0 CRC32: ..."
   uint16_t checksum16 = 0;
   uint32_t crc32 = 0;
-  std::string saveName;  // code + ".smc"
+  std::string saveName;  // RunFileName(code, RunFile::kRom)
   SpoilerReport spoiler;
   std::vector<uint8_t> file;  // the file to save: copier header (if the source had one), image
 };

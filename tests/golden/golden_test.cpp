@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
 #include "platform/file_io.h"
 #include "randomizer/code.h"
-#include "rom/crc32.h"
 #include "run/run.h"
 #include "sample_rom/sample_rom.h"
 

@@ -27,6 +27,7 @@
 #include "rom/acceptance.h"
 #include "rom/quelm_core.h"
 #include "run/expanded_source.h"
+#include "run/file_names.h"
 #include "run/run.h"
 
 namespace quelm::web {
@@ -229,6 +230,8 @@ class WebSource {
     js.set("checksum16", result.checksum16);
     js.set("crc32", result.crc32);
     js.set("saveName", result.saveName);
+    js.set("spoilerName", RunFileName(result.code, RunFile::kSpoilerText));
+    js.set("spoilerJsonName", RunFileName(result.code, RunFile::kSpoilerJson));
     js.set("spoilerText", result.spoiler.ToText());
     js.set("file", result.produced
                        ? val(emscripten::typed_memory_view(lastFile_.size(), lastFile_.data()))
