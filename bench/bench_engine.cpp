@@ -165,8 +165,7 @@ PatchedRun RunToPatch(benchmark::State& state) {
   run.source = quelm::ExpandedSource::Prepare(Data().file, sink);
   run.result = run.source->Run(EveryOption(0), sink, [] { return uint64_t{1}; });
   if (!run.result.produced) state.SkipWithError("run failed");
-  run.target =
-      std::span<const uint8_t>(run.result.file).subspan(run.source->HasCopierHeader() ? 512 : 0);
+  run.target = run.result.Image();
   return run;
 }
 

@@ -101,9 +101,7 @@ Finished RunOne(const ExpandedSource& source, const BpsBase* patchBase, const Ba
       files.push_back({names.spoilerJson, Bytes(spoilerJson)});
     }
     if (patchBase) {
-      const size_t header = source.HasCopierHeader() ? result.file.size() - kExpandedImageSize : 0;
-      patch =
-          RunPatch(*patchBase, std::span<const uint8_t>(result.file).subspan(header), result.code);
+      patch = RunPatch(*patchBase, result.Image(), result.code);
       files.push_back({names.file, patch});
     } else {
       files.push_back({names.file, result.file});

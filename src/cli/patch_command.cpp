@@ -15,8 +15,6 @@
 namespace quelm::cli {
 namespace {
 
-constexpr size_t kCopierHeader = 512;
-
 bool SamePath(const std::string& a, const std::string& b) {
   std::error_code ec;
   return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) &&
@@ -81,8 +79,8 @@ int RunApplyPatchCommand(const ApplyPatchArgs& args, std::ostream& out, std::ost
   }
 
   std::vector<uint8_t> result;
-  result.reserve((header ? kCopierHeader : 0) + target.size());
-  if (header) result.insert(result.end(), file.begin(), file.begin() + kCopierHeader);
+  result.reserve((header ? kCopierHeaderSize : 0) + target.size());
+  if (header) result.insert(result.end(), file.begin(), file.begin() + kCopierHeaderSize);
   result.insert(result.end(), target.begin(), target.end());
   if (!SaveFile(args.output, result, sink)) return kExitNoImage;
   BpsHeader info;

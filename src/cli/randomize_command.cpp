@@ -152,43 +152,79 @@ void PrintResult(const RunResult& result, const std::string& target, bool json, 
   }
 }
 
+// The paths named before the run that no file may be written to.
+bool RefuseNamedTargets(const RandomizeArgs& args, std::ostream& err) {
+  return RefuseOverwrite(args.output, args.romPath, Overwrite::kImageOverSource, err) ||
+         RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, err) ||
+         RefuseUnsaveable(args.output, "randomized image", err) ||
+         RefuseUnsaveable(args.spoilerPath, "spoiler report", err);
+}
+
+// Reads the ROM and runs. A patch is made from the expanded image, as a batch makes it: then the
+// run starts from that expansion, kept in `expanded` (the result is the same as RandomizeImage's).
+RunResult ReadAndRun(const RandomizeArgs& args, const RunOptions& options, StderrSink& sink,
+                     std::unique_ptr<ExpandedSource>& expanded) {
+  if (args.romPath.empty())
+    sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kNoRomPath));
+  const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
+  if (!rom) return {};
+  if (args.patchPath.empty()) return RandomizeImage(rom->bytes, options, sink);
+  expanded = ExpandedSource::Prepare(rom->bytes, sink);
+  return expanded ? expanded->Run(options, sink) : RunResult{};
+}
+
+void PrintNoImage(const RunResult& result, const StderrSink& sink, std::ostream& out) {
+  form::JsonValue j = form::JsonValue::Object();
+  j["status"] = RunStatusText(result.status);
+  j["output"] = nullptr;
+  j["messages"] = form::JsonValue(sink.Lines());
+  out << j.Dump() << '\n';
+}
+
+bool SaveText(const std::string& path, const std::string& text, MessageSink& sink) {
+  return SaveFile(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+      sink);
+}
+
+// Writes the reports first (when one cannot be written, the run fails before any image is
+// saved), then the patch and the image. Returns kExitReady, or the exit code of the failure.
+int WriteRunFiles(const RandomizeArgs& args, const RunResult& result, const std::string& target,
+                  const ExpandedSource* expanded, StderrSink& sink, std::ostream& err) {
+  if (!args.spoilerPath.empty() && !SaveText(args.spoilerPath, result.spoiler.ToText(), sink))
+    return kExitNoImage;
+  if (!args.spoilerJsonPath.empty()) {
+    if (RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err))
+      return kExitUsage;
+    if (!SaveText(args.spoilerJsonPath, form::SpoilerJsonText(result), sink)) return kExitNoImage;
+  }
+  if (!args.patchPath.empty()) {
+    if (RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, err))
+      return kExitUsage;
+    // Source and target without copier header: the patch fits the ROM with or without one.
+    if (!WriteRunPatch(args.patchPath, RunPatchBase(*expanded), result.Image(), result.code, sink))
+      return kExitNoImage;
+  }
+  // With --patch and no -o, the patch is the output.
+  const bool writeImage = args.patchPath.empty() || !args.output.empty();
+  if (writeImage && !SaveFile(target, result.file, sink)) return kExitNoImage;
+  return kExitReady;
+}
+
 }  // namespace
 
 int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err) {
   RunOptions options;
   if (!OptionsFromArguments(args, options, err)) return kExitUsage;
-  if (RefuseOverwrite(args.output, args.romPath, Overwrite::kImageOverSource, err) ||
-      RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, err) ||
-      RefuseUnsaveable(args.output, "randomized image", err) ||
-      RefuseUnsaveable(args.spoilerPath, "spoiler report", err)) {
-    return kExitUsage;
-  }
+  if (RefuseNamedTargets(args, err)) return kExitUsage;
 
   StderrSink sink(err);
-  if (args.romPath.empty())
-    sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kNoRomPath));
-  const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
-  RunResult result;
-  // A patch is made from the expanded image, as a batch makes it: the run starts from the same
-  // expansion (the result is the same as RandomizeImage's).
   std::unique_ptr<ExpandedSource> expanded;
-  if (rom && !args.patchPath.empty()) {
-    expanded = ExpandedSource::Prepare(rom->bytes, sink);
-    if (expanded) result = expanded->Run(options, sink);
-  } else if (rom) {
-    result = RandomizeImage(rom->bytes, options, sink);
-  }
-
+  const RunResult result = ReadAndRun(args, options, sink, expanded);
   if (!args.code.empty())
     sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
   if (!result.produced) {
-    if (args.json) {
-      form::JsonValue j = form::JsonValue::Object();
-      j["status"] = RunStatusText(result.status);
-      j["output"] = nullptr;
-      j["messages"] = form::JsonValue(sink.Lines());
-      out << j.Dump() << '\n';
-    }
+    if (args.json) PrintNoImage(result, sink, out);
     return kExitNoImage;
   }
 
@@ -198,36 +234,12 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
       RefuseUnsaveable(target, "randomized image", err)) {
     return kExitUsage;
   }
+  if (const int failed = WriteRunFiles(args, result, target, expanded.get(), sink, err);
+      failed != kExitReady)
+    return failed;
 
-  // The report goes first: when it cannot be written, the run fails before any image is saved.
-  if (!args.spoilerPath.empty()) {
-    const std::string text = result.spoiler.ToText();
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
-                                         text.size());
-    if (!SaveFile(args.spoilerPath, bytes, sink)) return kExitNoImage;
-  }
-  if (!args.spoilerJsonPath.empty()) {
-    if (RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err))
-      return kExitUsage;
-    const std::string text = form::SpoilerJsonText(result);
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
-                                         text.size());
-    if (!SaveFile(args.spoilerJsonPath, bytes, sink)) return kExitNoImage;
-  }
-  if (!args.patchPath.empty()) {
-    if (RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, err))
-      return kExitUsage;
-    // Source and target without copier header: the patch fits the ROM with or without one.
-    const size_t header = result.file.size() - kExpandedImageSize;
-    if (!WriteRunPatch(args.patchPath, RunPatchBase(*expanded),
-                       std::span<const uint8_t>(result.file).subspan(header), result.code, sink))
-      return kExitNoImage;
-  }
-  // With --patch and no -o, the patch is the output.
-  const bool writeImage = args.patchPath.empty() || !args.output.empty();
-  if (writeImage && !SaveFile(target, result.file, sink)) return kExitNoImage;
-
-  PrintResult(result, writeImage ? target : args.patchPath, args.json, out);
+  const bool wroteImage = args.patchPath.empty() || !args.output.empty();
+  PrintResult(result, wroteImage ? target : args.patchPath, args.json, out);
   return result.status == RunStatus::kError ? kExitStageError : kExitReady;
 }
 

@@ -71,9 +71,7 @@ int RunVerifyCommand(const VerifyArgs& args, std::ostream& out, std::ostream& er
   const RunResult result = source->Run(*options, sink);
   if (!result.produced) return kExitCannotVerify;
 
-  const std::span<const uint8_t> reproduced =
-      std::span<const uint8_t>(result.file).subspan(source->HasCopierHeader() ? 512 : 0);
-  const ImageComparison comparison = CompareImages(reproduced, imageBytes);
+  const ImageComparison comparison = CompareImages(result.Image(), imageBytes);
   if (args.json) {
     form::JsonValue ranges = form::JsonValue::Array();
     for (const DifferingRange& r : comparison.ranges) {

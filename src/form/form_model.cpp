@@ -203,9 +203,7 @@ bool FormModel::ExportPatch(const std::string& target) {
     patchBase_ = std::make_unique<BpsBase>(RunPatchBase(*patchSource_));
     patchSourceBytes_ = lastRunSource_;
   }
-  const size_t header = patchSource_->HasCopierHeader() ? kCopierHeaderSize : 0;
-  const std::vector<uint8_t> patch = RunPatch(
-      *patchBase_, std::span<const uint8_t>(lastRun_->file).subspan(header), lastRun_->code);
+  const std::vector<uint8_t> patch = RunPatch(*patchBase_, lastRun_->Image(), lastRun_->code);
   return WriteRunOutput(target, patch);
 }
 

@@ -6,6 +6,7 @@
 
 #include "formats/bps_actions.h"
 #include "formats/bps_matchers.h"
+#include "formats/crc32_delta.h"
 
 namespace quelm {
 
@@ -27,8 +28,12 @@ class BpsBase {
   std::span<const uint8_t> Source() const { return source_; }
 
  private:
+  class TargetWriter;
+
   // The tables below, from actions_.
   void IndexActions();
+  std::vector<uint32_t> TouchedActions(std::span<const uint8_t> target,
+                                       bps_internal::Crc32Delta& targetCrc) const;
 
   std::span<const uint8_t> source_, base_;
   bps_internal::SourceIndex sourceIndex_;

@@ -165,6 +165,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
   WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);
   result.spoiler.Append(passReport);
 
+  result.headerSize = core.headerOffset;
   result.file = core.TakeFileBytes();
   result.produced = true;
   result.status = ctx.stageOrderError ? RunStatus::kError : RunStatus::kReady;

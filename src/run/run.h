@@ -27,6 +27,12 @@ struct RunResult {
   std::string saveName;  // RunFileName(code, RunFile::kRom)
   SpoilerReport spoiler;
   std::vector<uint8_t> file;  // the file to save: copier header (if the source had one), image
+  uint32_t headerSize = 0;    // that copier header's size: 0 or kCopierHeaderSize
+
+  // The run's image without copier header: what patches and comparisons read.
+  std::span<const uint8_t> Image() const {
+    return std::span<const uint8_t>(file).subspan(headerSize);
+  }
 };
 
 // One randomization run on a ROM file's bytes: identifies, expands, seeds, applies the passes in

@@ -54,7 +54,7 @@ class ShareTest : public ::testing::Test {
 
 // The option sets of the end-to-end table: every pass on and off, both modes, every reversal.
 const std::vector<std::vector<std::string>> kOptionSets = {
-    {"--seed", "1a2b3c4d", "--options", "111111111211111111111"},
+    {"--seed", "1a2b3c4d", "--options", "111111112111111111111"},
     {"--seed", "00000001", "--options", "110011111111111111111", "--mode", "Static"},
     {"--seed", "deadbeef", "--options", "000000000000000000000", "--difficulty", "Easy"},
     {"--seed", "0badf00d", "--options", "111111111111111111111", "--difficulty", "Furious",
@@ -134,12 +134,12 @@ TEST_F(ShareTest, PatchesWriteNothingButTheirFiles) {
   const Result single =
       RunProgramIn(dir_,
                    {"randomize", rom, "--code",
-                    "0.0.2.9-1a2b3c4d-Medium-Dynamic-111111111211111111111", "--patch", "p.bps"},
+                    "0.0.2.9-1a2b3c4d-Medium-Dynamic-111111112111111111111", "--patch", "p.bps"},
                    environment);
   ASSERT_EQ(single.exitCode, 0) << single.err;
   const Result r = RunProgramIn(dir_,
                                 {"batch", rom, "--count", "1", "--out-dir", "batch", "--patch",
-                                 "--first-seed", "1a2b3c4d", "--options", "111111111211111111111"},
+                                 "--first-seed", "1a2b3c4d", "--options", "111111112111111111111"},
                                 environment);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Bytes fresh = ReadBytes(Path("p.bps"));
@@ -196,7 +196,7 @@ TEST_F(ShareTest, StructuredSpoilerValidatesAgainstTheSchema) {
       for (const auto& line : section["lines"]) text += "  " + line.get<std::string>() + '\n';
     }
     EXPECT_EQ(text, ReadText(dir_ / "s.txt"));
-    if (digits == "111111111211111111111") {
+    if (digits == "111111112111111111111") {
       EXPECT_FALSE(spoiler["stageOrder"].empty());
       EXPECT_FALSE(spoiler["bosses"].empty());
       EXPECT_FALSE(spoiler["enemies"].empty());
