@@ -10,7 +10,7 @@
 #include "cli/image_bytes.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
-#include "form/json_value.h"
+#include "formats/json_value.h"
 #include "platform/rom_file.h"
 #include "randomizer/stored_code.h"
 #include "rom/acceptance.h"
@@ -76,7 +76,7 @@ InfoReport Inspect(const RomFileBytes& rom) {
 
 void PrintJson(const InfoReport& report, const std::string& romPath, std::ostream& out) {
   const RomFacts& facts = report.facts;
-  form::JsonValue j = form::JsonValue::Object();
+  JsonValue j = JsonValue::Object();
   j["fileSize"] = facts.fileSize;
   j["title"] = facts.title;
   j["game"] = facts.gameName.empty() ? "not recognised" : facts.gameName;
@@ -85,10 +85,10 @@ void PrintJson(const InfoReport& report, const std::string& romPath, std::ostrea
   j["romSizeByte"] = facts.romSizeByte;
   j["crc32"] = facts.crc32;
   j["canBeRandomized"] = report.refusal.empty();
-  j["reason"] = report.refusal.empty() ? form::JsonValue() : form::JsonValue(report.refusal);
-  j["code"] = report.stored ? form::JsonValue(report.stored->text) : form::JsonValue();
+  j["reason"] = report.refusal.empty() ? JsonValue() : JsonValue(report.refusal);
+  j["code"] = report.stored ? JsonValue(report.stored->text) : JsonValue();
   j["codeReproducible"] = report.stored && report.stored->reproducible;
-  j["checksumLine"] = report.stored ? form::JsonValue(report.checksumLine) : form::JsonValue();
+  j["checksumLine"] = report.stored ? JsonValue(report.checksumLine) : JsonValue();
   SetNameField(j, "file", romPath);
   out << j.Dump() << '\n';
 }

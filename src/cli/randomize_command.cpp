@@ -15,8 +15,8 @@
 #include "cli/randomize_arguments.h"
 #include "cli/stderr_sink.h"
 #include "cli/system_text.h"
-#include "form/json_value.h"
-#include "form/spoiler_json.h"
+#include "formats/json_value.h"
+#include "formats/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
@@ -135,14 +135,14 @@ bool RefuseUnsaveable(const std::string& path, std::string_view what, std::ostre
 
 void PrintResult(const RunResult& result, const std::string& target, bool json, std::ostream& out) {
   if (json) {
-    form::JsonValue j = form::JsonValue::Object();
+    JsonValue j = JsonValue::Object();
     j["code"] = result.code;
     j["seed"] = SeedText(result.seed);
     j["checksum16"] = result.checksum16;
     j["crc32"] = result.crc32;
     j["checksumLine"] = result.checksumLine;
     j["status"] = RunStatusText(result.status);
-    j["spoiler"] = form::SpoilerJson(result);
+    j["spoiler"] = SpoilerJson(result.spoiler);
     SetNameField(j, "output", target);
     out << j.Dump() << '\n';
   } else {
@@ -174,10 +174,10 @@ RunResult ReadAndRun(const RandomizeArgs& args, const RunOptions& options, Stder
 }
 
 void PrintNoImage(const RunResult& result, const StderrSink& sink, std::ostream& out) {
-  form::JsonValue j = form::JsonValue::Object();
+  JsonValue j = JsonValue::Object();
   j["status"] = RunStatusText(result.status);
   j["output"] = nullptr;
-  j["messages"] = form::JsonValue(sink.Lines());
+  j["messages"] = JsonValue(sink.Lines());
   out << j.Dump() << '\n';
 }
 
@@ -196,7 +196,7 @@ int WriteRunFiles(const RandomizeArgs& args, const RunResult& result, const std:
   if (!args.spoilerJsonPath.empty()) {
     if (RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err))
       return kExitUsage;
-    if (!SaveText(args.spoilerJsonPath, form::SpoilerJsonText(result), sink)) return kExitNoImage;
+    if (!SaveText(args.spoilerJsonPath, SpoilerJsonText(result.spoiler), sink)) return kExitNoImage;
   }
   if (!args.patchPath.empty()) {
     if (RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, err))
