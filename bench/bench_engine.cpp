@@ -20,9 +20,9 @@
 #include "bench_support.h"
 #include "formats/bps.h"
 #include "formats/bps_base.h"
+#include "platform/crc32.h"
 #include "platform/file_io.h"
 #include "platform/rom_file.h"
-#include "rom/crc32.h"
 #include "rom/decompress.h"
 #include "rom/lorom.h"
 #include "rom/quelm_core.h"
@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 struct Fixture {
   std::vector<uint8_t> file;
-  std::string romPath, outPath, keptBasePath, patchPath;
+  std::string romPath, outPath, patchPath;
   Fixture() {
     quelm::sample::SampleRomOptions options;
     options.seed = 7;
@@ -45,7 +45,6 @@ struct Fixture {
     const fs::path dir = fs::temp_directory_path();
     romPath = (dir / ("quelm-bench-" + std::to_string(::getpid()) + ".smc")).string();
     outPath = (dir / ("quelm-bench-out-" + std::to_string(::getpid()) + ".smc")).string();
-    keptBasePath = (dir / ("quelm-bench-base-" + std::to_string(::getpid()) + ".bps")).string();
     patchPath = (dir / ("quelm-bench-patch-" + std::to_string(::getpid()) + ".bps")).string();
     std::ofstream(romPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
@@ -54,7 +53,6 @@ struct Fixture {
   ~Fixture() {
     fs::remove(romPath);
     fs::remove(outPath);
-    fs::remove(keptBasePath);
     fs::remove(patchPath);
   }
 };
@@ -167,26 +165,19 @@ PatchedRun RunToPatch(benchmark::State& state) {
   run.source = quelm::ExpandedSource::Prepare(Data().file, sink);
   run.result = run.source->Run(EveryOption(0), sink, [] { return uint64_t{1}; });
   if (!run.result.produced) state.SkipWithError("run failed");
-  run.target =
-      std::span<const uint8_t>(run.result.file).subspan(run.source->HasCopierHeader() ? 512 : 0);
+  run.target = run.result.Image();
   return run;
 }
 
-// The BPS patch of a whole run, as a single run of the command line writes it once an earlier run
-// of the source has kept its base: the kept base read and checked, the run's patch made from it
-// and saved.
+// The BPS patch of a whole run from a base at hand (a desktop's second Export Patch of the open
+// ROM, or a batch): the run's patch made from the base and saved.
 void BM_WritePatch(benchmark::State& state) {
   const PatchedRun run = RunToPatch(state);
   NullSink sink;
-  quelm::SaveFile(Data().keptBasePath, quelm::StoredRunPatchBase(quelm::RunPatchBase(*run.source)),
-                  sink);
+  const quelm::BpsBase base = quelm::RunPatchBase(*run.source);
   size_t size = 0;
   for (auto _ : state) {
-    std::vector<uint8_t> kept;
-    quelm::ReadWholeFile(Data().keptBasePath, kept);
-    const auto base = quelm::RunPatchBaseFromStored(*run.source, kept);
-    if (!base) state.SkipWithError("the kept base was refused");
-    const auto patch = quelm::RunPatch(*base, run.target, run.result.code);
+    const auto patch = quelm::RunPatch(base, run.target, run.result.code);
     if (!quelm::SaveFile(Data().patchPath, patch, sink)) state.SkipWithError("save failed");
     size = patch.size();
   }
@@ -194,8 +185,9 @@ void BM_WritePatch(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePatch)->Unit(benchmark::kMillisecond);
 
-// The same patch when no base is kept (a source's first run): the base from the clean image to
-// the expanded one is built by the thorough search, then the run's patch from it.
+// The same patch with no base at hand (a ROM's first patch in a process, a single run of the
+// command line): the base from the clean image to the expanded one is built by the thorough
+// search, then the run's patch from it.
 void BM_WritePatchBuildingBase(benchmark::State& state) {
   const PatchedRun run = RunToPatch(state);
   NullSink sink;

@@ -17,7 +17,7 @@
 
 #include "formats/bps.h"
 #include "fuzz_support.h"
-#include "rom/crc32.h"
+#include "platform/crc32.h"
 
 namespace {
 

@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (options.difficultyIndex < 0 || options.difficultyIndex > 3) std::abort();
   if (options.randomModeIndex < 0 || options.randomModeIndex > 1) std::abort();
-  for (uint8_t state : options.checks) {
-    if (state > 2) std::abort();
+  // Every face reads a state as its box shows it: only the three-state box holds a 2.
+  for (size_t k = 0; k < options.checks.size(); ++k) {
+    if (options.checks[k] > quelm::HighestState(k)) std::abort();
   }
   if (randomizeArgs.codeGiven) {
     const std::string rebuilt = quelm::BuildCode(*check.seed, options.difficultyIndex,

@@ -14,13 +14,14 @@
 #include "cli/batch_manifest.h"
 #include "cli/cli_texts.h"
 #include "cli/interrupt_watch.h"
-#include "cli/patch_base_cache.h"
 #include "cli/patch_command.h"
 #include "cli/progress_line.h"
 #include "formats/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "rom/quelm_core.h"
+#include "run/file_names.h"
+#include "run/run_patch.h"
 
 namespace quelm::cli {
 namespace {
@@ -100,9 +101,7 @@ Finished RunOne(const ExpandedSource& source, const BpsBase* patchBase, const Ba
       files.push_back({names.spoilerJson, Bytes(spoilerJson)});
     }
     if (patchBase) {
-      const size_t header = source.HasCopierHeader() ? result.file.size() - kExpandedImageSize : 0;
-      patch =
-          RunPatch(*patchBase, std::span<const uint8_t>(result.file).subspan(header), result.code);
+      patch = RunPatch(*patchBase, result.Image(), result.code);
       files.push_back({names.file, patch});
     } else {
       files.push_back({names.file, result.file});
@@ -172,10 +171,10 @@ constexpr auto kManifestInterval = std::chrono::milliseconds(200);
 
 BatchFileNames FileNamesFor(const std::string& code, bool patch, bool spoiler) {
   BatchFileNames names;
-  names.file = code + (patch ? ".bps" : ".smc");
+  names.file = RunFileName(code, patch ? RunFile::kPatch : RunFile::kRom);
   if (spoiler) {
-    names.spoiler = code + ".spoiler.txt";
-    names.spoilerJson = code + ".spoiler.json";
+    names.spoiler = RunFileName(code, RunFile::kSpoilerText);
+    names.spoilerJson = RunFileName(code, RunFile::kSpoilerJson);
   }
   return names;
 }
@@ -196,7 +195,7 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
   Inbox inbox(jobs);
   // Built once: every run's patch is made from it.
   std::optional<BpsBase> patchBase;
-  if (plan.patch) patchBase.emplace(CachedRunPatchBase(source));
+  if (plan.patch) patchBase.emplace(RunPatchBase(source));
 
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j) {

@@ -3,37 +3,19 @@
 #include <string_view>
 
 #include "platform/product_version.h"
-#include "randomizer/seed.h"
+#include "randomizer/code.h"
 
 // The command line's texts. Those the desktop program shows too are the same, character for
 // character, so that scripts and users see one wording.
 namespace quelm::cli {
 
 constexpr std::string_view kAppTitle = kProductName;
-constexpr std::string_view kCodeFailed =
-    "Code FAILED.  Make sure version number matches first string";
+constexpr std::string_view kCodeFailed = kCodeFailedText;
 constexpr std::string_view kCodeOk = "Code OK";
 
 // What the command line says about a seed it refuses.
 constexpr std::string_view kSeedHint =
     "Give 1 to 8 hexadecimal digits, or leave --seed out to let the clock give the seed.";
-constexpr std::string_view kCodeSeedHint =
-    "The seed field of a code holds 1 to 8 hexadecimal digits.";
-constexpr std::string_view SeedProblemText(SeedTextProblem problem) {
-  switch (problem) {
-    case SeedTextProblem::kEmpty:
-      return "empty";
-    case SeedTextProblem::kTooLong:
-      return "more than 8 characters";
-    case SeedTextProblem::kNoDigit:
-      return "no hexadecimal digit";
-    case SeedTextProblem::kNotHexadecimal:
-      return "a character that is not a hexadecimal digit";
-    case SeedTextProblem::kNone:
-      break;
-  }
-  return "acceptable";
-}
 
 // What the command line says about a value given to an on/off flag that it cannot read.
 constexpr std::string_view kFlagValueRefused =

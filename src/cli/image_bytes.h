@@ -4,15 +4,16 @@
 
 #include "platform/rom_file.h"
 #include "rom/acceptance.h"
+#include "rom/quelm_core.h"
 
 namespace quelm::cli {
 
 // The image a ROM file holds, copier header excluded (as patches and codes see it).
 inline std::span<const uint8_t> ImageWithoutHeader(const RomFileBytes& rom) {
-  constexpr size_t kCopierHeader = 512;
   const std::span<const uint8_t> file(rom.bytes);
-  const bool header = InspectRom(rom.bytes, rom.size).copierHeader && file.size() >= kCopierHeader;
-  return file.subspan(header ? kCopierHeader : 0);
+  const bool header =
+      InspectRom(rom.bytes, rom.size).copierHeader && file.size() >= kCopierHeaderSize;
+  return file.subspan(header ? kCopierHeaderSize : 0);
 }
 
 }  // namespace quelm::cli

@@ -39,56 +39,64 @@ static std::string SizeRefusal(const RomFacts& facts) {
          std::to_string(kMaxRomFileSize) + " bytes of the largest image this program reads.";
 }
 
-int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
-  StderrSink sink(err);
-  const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
-  if (!rom) {  // the file error is shown
-    if (args.romPath.empty()) err << "No ROM path given.\n";
-    return kExitNoImage;
-  }
+namespace {
 
-  const RomFacts facts = InspectRom(rom->bytes, rom->size);
-  // A file of a size no cartridge image has holds no header worth showing: say so first.
-  const bool sizeRefused =
+// What info finds out about a file that could be read.
+struct InfoReport {
+  RomFacts facts;
+  bool sizeRefused = false;  // a size no cartridge image has: no header worth showing
+  std::optional<StoredCode> stored;
+  std::string checksumLine;  // of the image, when it holds a code
+  std::string refusal;       // why the file cannot be randomized; empty when it can
+};
+
+InfoReport Inspect(const RomFileBytes& rom) {
+  InfoReport report;
+  report.facts = InspectRom(rom.bytes, rom.size);
+  const RomFacts& facts = report.facts;
+  report.sizeRefused =
       facts.verdict == RomVerdict::kTooSmall || facts.verdict == RomVerdict::kTooLarge;
   // An image this program randomized holds its code: the user who lost it gets it back here.
-  const std::span<const uint8_t> image = ImageWithoutHeader(*rom);
-  const std::optional<StoredCode> stored = sizeRefused ? std::nullopt : ReadStoredCode(image);
-  const std::string checksumLine = stored ? ImageChecksumLine(image) : std::string();
+  const std::span<const uint8_t> image = ImageWithoutHeader(rom);
+  if (!report.sizeRefused) report.stored = ReadStoredCode(image);
+  if (report.stored) report.checksumLine = ImageChecksumLine(image);
 
-  std::string refusal;
-  if (sizeRefused) {
-    refusal = SizeRefusal(facts);
+  if (report.sizeRefused) {
+    report.refusal = SizeRefusal(facts);
   } else if (!OpensInForm(facts.verdict)) {
-    refusal = VerdictMessage(facts.verdict);
+    report.refusal = VerdictMessage(facts.verdict);
   } else {
     // The file passes File > Open; whether a run gets further depends on the expansion, which is
     // tried here on the bytes in memory (the file is only read).
     NullMessageSink quiet;
-    if (!ExpandedSource::Prepare(rom->bytes, quiet)) refusal = kOpenOrExpandFailedMessage;
+    if (!ExpandedSource::Prepare(rom.bytes, quiet)) report.refusal = kOpenOrExpandFailedMessage;
   }
+  return report;
+}
 
-  if (args.json) {
-    JsonValue j = JsonValue::Object();
-    j["fileSize"] = facts.fileSize;
-    j["title"] = facts.title;
-    j["game"] = facts.gameName.empty() ? "not recognised" : facts.gameName;
-    j["copierHeader"] = facts.copierHeader;
-    j["imageSize"] = facts.imageSize;
-    j["romSizeByte"] = facts.romSizeByte;
-    j["crc32"] = facts.crc32;
-    j["canBeRandomized"] = refusal.empty();
-    j["reason"] = refusal.empty() ? JsonValue() : JsonValue(refusal);
-    j["code"] = stored ? JsonValue(stored->text) : JsonValue();
-    j["codeReproducible"] = stored && stored->reproducible;
-    j["checksumLine"] = stored ? JsonValue(checksumLine) : JsonValue();
-    SetNameField(j, "file", args.romPath);
-    out << j.Dump() << '\n';
-    return refusal.empty() ? kExitReady : kExitNoImage;
-  }
+void PrintJson(const InfoReport& report, const std::string& romPath, std::ostream& out) {
+  const RomFacts& facts = report.facts;
+  JsonValue j = JsonValue::Object();
+  j["fileSize"] = facts.fileSize;
+  j["title"] = facts.title;
+  j["game"] = facts.gameName.empty() ? "not recognised" : facts.gameName;
+  j["copierHeader"] = facts.copierHeader;
+  j["imageSize"] = facts.imageSize;
+  j["romSizeByte"] = facts.romSizeByte;
+  j["crc32"] = facts.crc32;
+  j["canBeRandomized"] = report.refusal.empty();
+  j["reason"] = report.refusal.empty() ? JsonValue() : JsonValue(report.refusal);
+  j["code"] = report.stored ? JsonValue(report.stored->text) : JsonValue();
+  j["codeReproducible"] = report.stored && report.stored->reproducible;
+  j["checksumLine"] = report.stored ? JsonValue(report.checksumLine) : JsonValue();
+  SetNameField(j, "file", romPath);
+  out << j.Dump() << '\n';
+}
 
-  out << "File: " << args.romPath << '\n';
-  if (sizeRefused) {
+void PrintText(const InfoReport& report, const std::string& romPath, std::ostream& out) {
+  const RomFacts& facts = report.facts;
+  out << "File: " << romPath << '\n';
+  if (report.sizeRefused) {
     out << "File size: " << facts.fileSize << " bytes\n";
   } else {
     out << "Title: " << facts.title << '\n';
@@ -98,16 +106,33 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     out << "ROM-size byte: " << unsigned{facts.romSizeByte} << '\n';
     out << "CRC32: " << HexDigits(facts.crc32, 8) << '\n';
   }
-  if (stored) {
-    out << "Randomization code: " << stored->text
-        << (stored->reproducible ? "" : " (written by another version)") << '\n';
-    out << checksumLine << '\n';
+  if (report.stored) {
+    out << "Randomization code: " << report.stored->text
+        << (report.stored->reproducible ? "" : " (not reproducible here)") << '\n';
+    out << report.checksumLine << '\n';
   }
-  out << "Can be randomized: " << (refusal.empty() ? "yes" : "no") << '\n';
-  if (refusal.empty()) return kExitReady;
-  // The line above is complete on the terminal before the message follows on stderr.
+  out << "Can be randomized: " << (report.refusal.empty() ? "yes" : "no") << '\n';
+}
+
+}  // namespace
+
+int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
+  StderrSink sink(err);
+  const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
+  if (!rom) {  // the file error is shown
+    if (args.romPath.empty()) err << "No ROM path given.\n";
+    return kExitNoImage;
+  }
+  const InfoReport report = Inspect(*rom);
+  if (args.json) {
+    PrintJson(report, args.romPath, out);
+    return report.refusal.empty() ? kExitReady : kExitNoImage;
+  }
+  PrintText(report, args.romPath, out);
+  if (report.refusal.empty()) return kExitReady;
+  // The last line is complete on the terminal before the message follows on stderr.
   out << std::flush;
-  sink.Show(MessageKind::kInformation, std::string(kAppTitle), refusal);
+  sink.Show(MessageKind::kInformation, std::string(kAppTitle), report.refusal);
   return kExitNoImage;
 }
 

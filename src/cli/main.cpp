@@ -75,11 +75,7 @@ int RunProgram(int argc, char** argv) {
       "options name: the randomized image (-o, else <code>.smc in the current directory), "
       "--patch, --spoiler and --spoiler-json; batch writes into its --out-dir, with index.json "
       "and index.csv. The JSON spoiler follows docs/spoiler.schema.json (installed as "
-      "/usr/share/doc/quelm-randomizer/spoiler.schema.json).\n"
-      "  The first patch of a ROM (randomize --patch, batch --patch) builds a base that later "
-      "patches of the same ROM start from. It is kept in $XDG_CACHE_HOME/quelm-randomizer (else "
-      "~/.cache/quelm-randomizer; on Windows %LOCALAPPDATA%\\QuelmRandomizer\\Cache). Deleting "
-      "it is safe: the next patch builds it again.");
+      "/usr/share/doc/quelm-randomizer/spoiler.schema.json).");
   // A ROM path such as /tmp/x.smc is a path on every platform: CLI11 built for Windows would take
   // it for a "/option". Options are written --name there too. Set before the subcommands are
   // added, which copy it.

@@ -18,7 +18,6 @@
 namespace quelm::cli {
 namespace {
 
-constexpr size_t kCopierHeader = 512;
 // The first bank with the cartridge header at its end: no image the program takes is smaller.
 constexpr uint64_t kSmallestPatchedImage = kInternalHeader + 0x40;
 
@@ -73,7 +72,7 @@ int RunApplyPatchCommand(const ApplyPatchArgs& args, std::ostream& out, std::ost
   // program would refuse to read a larger file, and an image too small to hold a cartridge
   // header is no image.
   BpsHeader claimed;
-  const uint64_t largest = kMaxRomFileSize - (header ? kCopierHeader : 0);
+  const uint64_t largest = kMaxRomFileSize - (header ? kCopierHeaderSize : 0);
   if (ReadBpsHeader(patch->bytes, claimed) == BpsError::kNone &&
       (claimed.targetSize > largest || claimed.targetSize < kSmallestPatchedImage)) {
     err << "apply-patch: " << args.patchPath << " makes an image of " << claimed.targetSize
@@ -99,8 +98,8 @@ int RunApplyPatchCommand(const ApplyPatchArgs& args, std::ostream& out, std::ost
   }
 
   std::vector<uint8_t> result;
-  result.reserve((header ? kCopierHeader : 0) + target.size());
-  if (header) result.insert(result.end(), file.begin(), file.begin() + kCopierHeader);
+  result.reserve((header ? kCopierHeaderSize : 0) + target.size());
+  if (header) result.insert(result.end(), file.begin(), file.begin() + kCopierHeaderSize);
   result.insert(result.end(), target.begin(), target.end());
   if (!SaveFile(args.output, result, sink)) return kExitNoImage;
   NoteWrittenFile(args.output);

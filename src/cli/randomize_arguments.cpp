@@ -12,6 +12,7 @@
 #include "cli/cli_texts.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
+#include "randomizer/settings_table.h"
 
 namespace quelm::cli {
 namespace {
@@ -26,12 +27,26 @@ int IndexOf(std::span<const std::string_view> names, const std::string& name) {
 // Refuses a seed text the run cannot honour, with the reason behind its "BAD". (The form shows
 // "OK" for an empty field, whose seed the clock gives; a command line that names a seed means
 // that seed, so an empty one is refused too.)
-bool AcceptableSeed(const std::string& text, bool inCode, std::ostream& err) {
+bool AcceptableSeed(const std::string& text, std::ostream& err) {
   const SeedTextProblem problem = CheckSeedText(text).problem;
   if (problem == SeedTextProblem::kNone) return true;
-  err << kAppTitle << ": Seed \"" << text << "\"" << (inCode ? " in the code" : "") << ": BAD ("
-      << SeedProblemText(problem) << "). " << (inCode ? kCodeSeedHint : kSeedHint) << '\n';
+  err << kAppTitle << ": Seed \"" << text << "\": BAD (" << SeedProblemText(problem) << "). "
+      << kSeedHint << '\n';
   return false;
+}
+
+// --options takes the digits a code holds, but where a code's 2 on an on/off box means what the
+// box shows, a flag that names every state must not: the user meant something the box cannot do.
+bool DigitsFitTheBoxes(const std::array<uint8_t, kSettingCount>& digits, std::ostream& err) {
+  for (size_t k = 0; k < kSettingCount; ++k) {
+    if (digits[k] <= HighestState(k)) continue;
+    err << "--options: digit " << k + 1 << " is " << unsigned{digits[k]} << ", but --"
+        << kSettingsTable[k].flagName << " (" << kSettingsTable[k].name
+        << ") is on or off: give 0 or 1 there. Only --" << kSettingsTable[kLevelReverse].flagName
+        << " (digit " << kLevelReverse + 1 << ") takes 2.\n";
+    return false;
+  }
+  return true;
 }
 
 // A names table as the validators take it, in the table's order.
@@ -74,20 +89,16 @@ bool OptionsFromArguments(const RandomizeArgs& args, RunOptions& options, std::o
       err << "--code already sets seed, difficulty, mode and options; give it alone.\n";
       return false;
     }
-    std::optional<ParsedCode> parsed = ParseCode(args.code);
-    if (!parsed) {
-      err << kAppTitle << ": " << kCodeFailed << '\n';
+    const CodeCheck check = CheckCode(args.code);
+    if (!check.options) {
+      err << kAppTitle << ": " << check.Refusal() << '\n';
       return false;
     }
-    if (!AcceptableSeed(parsed->seedText, true, err)) return false;
-    options.seedText = parsed->seedText;
-    options.difficultyIndex = parsed->difficultyIndex;
-    options.randomModeIndex = parsed->randomModeIndex;
-    options.checks = parsed->checks;
+    options = *check.options;
     return true;
   }
 
-  if (args.seedGiven && !AcceptableSeed(args.seed, false, err)) return false;
+  if (args.seedGiven && !AcceptableSeed(args.seed, err)) return false;
   options.seedText = args.seed;
   if (!args.difficulty.empty())
     options.difficultyIndex = IndexOf(kDifficultyNames, args.difficulty);
@@ -99,6 +110,7 @@ bool OptionsFromArguments(const RandomizeArgs& args, RunOptions& options, std::o
           << " digits, each 0, 1 or 2 (the last field of a code), e.g. 110011111111111111111\n";
       return false;
     }
+    if (!DigitsFitTheBoxes(*digits, err)) return false;
     options.checks = *digits;
   }
   ApplyOptionFlags(args.flags, options.checks);

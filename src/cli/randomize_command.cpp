@@ -13,7 +13,6 @@
 
 #include "cli/cli_texts.h"
 #include "cli/json_text.h"
-#include "cli/patch_base_cache.h"
 #include "cli/patch_command.h"
 #include "cli/randomize_arguments.h"
 #include "cli/standard_streams.h"
@@ -27,6 +26,7 @@
 #include "rom/quelm_core.h"
 #include "run/expanded_source.h"
 #include "run/run.h"
+#include "run/run_patch.h"
 
 namespace quelm::cli {
 namespace {
@@ -157,9 +157,28 @@ void PrintResult(const RunResult& result, const std::string& target, bool json, 
   }
 }
 
-}  // namespace
+// Reads the ROM and runs. A patch is made from the expanded image, as a batch makes it: then the
+// run starts from that expansion, kept in `expanded` (the result is the same as RandomizeImage's).
+RunResult ReadAndRun(const RandomizeArgs& args, const RunOptions& options, StderrSink& sink,
+                     std::unique_ptr<ExpandedSource>& expanded) {
+  if (args.romPath.empty())
+    sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kNoRomPath));
+  const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
+  if (!rom) return {};
+  if (args.patchPath.empty()) return RandomizeImage(rom->bytes, options, sink);
+  expanded = ExpandedSource::Prepare(rom->bytes, sink);
+  return expanded ? expanded->Run(options, sink) : RunResult{};
+}
 
-namespace {
+// The one object --json prints when no image came of the run.
+void PrintNoImage(const RunResult& result, const StderrSink& sink, std::ostream& out) {
+  JsonValue j = JsonValue::Object();
+  j["status"] = RunStatusText(result.status);
+  j["output"] = nullptr;
+  j["exitStatus"] = kExitNoImage;
+  j["messages"] = JsonValue(sink.Lines());
+  out << j.Dump() << '\n';
+}
 
 // An output the command writes, named by the option that gave its path.
 struct NamedOutput {
@@ -179,6 +198,20 @@ bool RefuseClash(std::span<const NamedOutput> outputs, std::ostream& err) {
     }
   }
   return false;
+}
+
+// The paths named before the run that no file may be written to, and outputs that clash.
+bool RefuseNamedTargets(const RandomizeArgs& args, std::ostream& err) {
+  const NamedOutput given[] = {{"-o", args.output},
+                               {"--patch", args.patchPath},
+                               {"--spoiler", args.spoilerPath},
+                               {"--spoiler-json", args.spoilerJsonPath}};
+  return RefuseOverwrite(args.output, args.romPath, Overwrite::kImageOverSource, err) ||
+         RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, err) ||
+         RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err) ||
+         RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, err) ||
+         RefuseClash(given, err) || RefuseUnsaveable(args.output, "randomized image", err) ||
+         RefuseUnsaveable(args.spoilerPath, "spoiler report", err);
 }
 
 // Files written so far by a run that may still fail: removed again when it does, so that a
@@ -204,6 +237,35 @@ class RunFiles {
   bool kept_ = false;
 };
 
+// Writes the reports first, then the patch, the image last; when any file cannot be written,
+// those written before it are removed again. Returns whether every file was written.
+bool WriteRunFiles(const RandomizeArgs& args, const RunResult& result, const std::string& target,
+                   bool writeImage, const ExpandedSource* expanded, StderrSink& sink) {
+  RunFiles files;
+  const auto save = [&](const std::string& path, std::span<const uint8_t> bytes) {
+    if (!SaveFile(path, bytes, sink)) return false;
+    files.Written(path);
+    return true;
+  };
+  const auto text = [](const std::string& s) {
+    return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+  };
+  if (!args.spoilerPath.empty() && !save(args.spoilerPath, text(result.spoiler.ToText())))
+    return false;
+  if (!args.spoilerJsonPath.empty() &&
+      !save(args.spoilerJsonPath, text(SpoilerJsonText(result.spoiler))))
+    return false;
+  if (!args.patchPath.empty()) {
+    // Source and target without copier header: the patch fits the ROM with or without one.
+    if (!WriteRunPatch(args.patchPath, RunPatchBase(*expanded), result.Image(), result.code, sink))
+      return false;
+    files.Written(args.patchPath);
+  }
+  if (writeImage && !save(target, result.file)) return false;
+  files.Keep();
+  return true;
+}
+
 }  // namespace
 
 int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err) {
@@ -225,46 +287,16 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
     return status;
   };
   RunOptions options;
-  if (!OptionsFromArguments(args, options, refusal)) return refuse(kExitUsage);
-  const NamedOutput given[] = {{"-o", args.output},
-                               {"--patch", args.patchPath},
-                               {"--spoiler", args.spoilerPath},
-                               {"--spoiler-json", args.spoilerJsonPath}};
-  if (RefuseOverwrite(args.output, args.romPath, Overwrite::kImageOverSource, refusal) ||
-      RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, refusal) ||
-      RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, refusal) ||
-      RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, refusal) ||
-      RefuseClash(given, refusal) || RefuseUnsaveable(args.output, "randomized image", refusal) ||
-      RefuseUnsaveable(args.spoilerPath, "spoiler report", refusal)) {
+  if (!OptionsFromArguments(args, options, refusal) || RefuseNamedTargets(args, refusal))
     return refuse(kExitUsage);
-  }
 
   StderrSink sink(err);
-  if (args.romPath.empty())
-    sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kNoRomPath));
-  const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
-  RunResult result;
-  // A patch is made from the expanded image, as a batch makes it: the run starts from the same
-  // expansion (the result is the same as RandomizeImage's).
   std::unique_ptr<ExpandedSource> expanded;
-  if (rom && !args.patchPath.empty()) {
-    expanded = ExpandedSource::Prepare(rom->bytes, sink);
-    if (expanded) result = expanded->Run(options, sink);
-  } else if (rom) {
-    result = RandomizeImage(rom->bytes, options, sink);
-  }
-
+  const RunResult result = ReadAndRun(args, options, sink, expanded);
   if (!args.code.empty())
     sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
   if (!result.produced) {
-    if (args.json) {
-      JsonValue j = JsonValue::Object();
-      j["status"] = RunStatusText(result.status);
-      j["output"] = nullptr;
-      j["exitStatus"] = kExitNoImage;
-      j["messages"] = JsonValue(sink.Lines());
-      out << j.Dump() << '\n';
-    }
+    if (args.json) PrintNoImage(result, sink, out);
     return kExitNoImage;
   }
 
@@ -281,49 +313,10 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
       (writeImage && RefuseUnsaveable(target, "randomized image", refusal))) {
     return refuse(kExitUsage);
   }
-
-  // The reports go first, the image last; when any file cannot be written, those written before
-  // it are removed again and the run fails.
-  RunFiles files;
-  const auto save = [&](const std::string& path, std::span<const uint8_t> bytes) {
-    if (!SaveFile(path, bytes, sink)) return false;
-    files.Written(path);
-    return true;
-  };
-  const auto failed = [&] {
-    if (args.json) {
-      JsonValue j = JsonValue::Object();
-      j["status"] = RunStatusText(result.status);
-      j["output"] = nullptr;
-      j["exitStatus"] = kExitNoImage;
-      j["messages"] = JsonValue(sink.Lines());
-      out << j.Dump() << '\n';
-    }
+  if (!WriteRunFiles(args, result, target, writeImage, expanded.get(), sink)) {
+    if (args.json) PrintNoImage(result, sink, out);
     return kExitNoImage;
-  };
-  if (!args.spoilerPath.empty()) {
-    const std::string text = result.spoiler.ToText();
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
-                                         text.size());
-    if (!save(args.spoilerPath, bytes)) return failed();
   }
-  if (!args.spoilerJsonPath.empty()) {
-    const std::string text = SpoilerJsonText(result.spoiler);
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
-                                         text.size());
-    if (!save(args.spoilerJsonPath, bytes)) return failed();
-  }
-  if (!args.patchPath.empty()) {
-    // Source and target without copier header: the patch fits the ROM with or without one.
-    const size_t header = result.file.size() - kExpandedImageSize;
-    if (!WriteRunPatch(args.patchPath, CachedRunPatchBase(*expanded),
-                       std::span<const uint8_t>(result.file).subspan(header), result.code, sink))
-      return failed();
-    files.Written(args.patchPath);
-  }
-  if (writeImage && !save(target, result.file)) return failed();
-  files.Keep();
-
   PrintResult(result, writeImage ? target : args.patchPath, args.json, out);
   return result.status == RunStatus::kError ? kExitStageError : kExitReady;
 }

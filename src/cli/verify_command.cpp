@@ -85,25 +85,20 @@ Verdict Verify(const VerifyArgs& args, StderrSink& sink, std::ostream& err) {
     return v;
   }
   v.code = stored->text;
-  const std::optional<ParsedCode> parsed = ParseCode(stored->text);
-  if (!parsed) {
-    err << "verify: the code " << stored->text
-        << " was written by another version; it cannot be reproduced here.\n";
+  // The code is read as randomize --code reads it; one that it refuses is never run on another
+  // seed.
+  const CodeCheck check = CheckCode(stored->text);
+  if (!check.options) {
+    err << "verify: the code " << stored->text << " cannot be reproduced here.\n"
+        << check.Refusal() << '\n';
     return v;
   }
   const auto source = ExpandedSource::Prepare(clean->bytes, sink);
   if (!source) return v;  // the message is shown
-  RunOptions options = DefaultRunOptions();
-  options.seedText = parsed->seedText;
-  options.difficultyIndex = parsed->difficultyIndex;
-  options.randomModeIndex = parsed->randomModeIndex;
-  options.checks = parsed->checks;
-  const RunResult result = source->Run(options, sink);
+  const RunResult result = source->Run(*check.options, sink);
   if (!result.produced) return v;
 
-  const std::span<const uint8_t> reproduced =
-      std::span<const uint8_t>(result.file).subspan(source->HasCopierHeader() ? 512 : 0);
-  v.comparison = CompareImages(reproduced, imageBytes);
+  v.comparison = CompareImages(result.Image(), imageBytes);
   v.compared = true;
   v.status = v.comparison.Identical() ? kExitReady : kExitDiffers;
   return v;

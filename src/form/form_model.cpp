@@ -11,6 +11,7 @@
 #include "randomizer/seed.h"
 #include "rom/acceptance.h"
 #include "run/expanded_source.h"
+#include "run/file_names.h"
 #include "run/run_patch.h"
 
 namespace quelm::form {
@@ -23,6 +24,8 @@ FormModel::FormModel(FormFiles& files, MessageSink& sink, Clock clock)
       statusText_(kStatusReady) {
   for (size_t k = 0; k < kSettingCount; ++k) checks_[k] = kSettingsTable[k].defaultState;
 }
+
+FormModel::~FormModel() = default;
 
 void FormModel::Notify(unsigned parts) {
   if (listener_ != nullptr && parts != 0) listener_->FormChanged(parts);
@@ -143,6 +146,9 @@ bool FormModel::OpenBytes(const std::string& name, std::span<const uint8_t> file
                           uint64_t fileSize) {
   SetRomLoaded(false);
   ClearRun();
+  patchBase_.reset();  // the base belongs to the ROM opened before
+  patchSource_.reset();
+  patchSourceBytes_.clear();
   romName_ = name;
   const RomFacts facts = InspectRom(fileBytes, fileSize);
   if (!OpensInForm(facts.verdict)) {
@@ -194,17 +200,21 @@ bool FormModel::ExportPatch(const std::string& target) {
     return false;
   }
   // Made as the command line makes it, so a code gives the same patch on every front end. The
-  // source was expanded by the run already; doing so again shows nothing.
-  NullMessageSink quiet;
-  const std::unique_ptr<ExpandedSource> source = ExpandedSource::Prepare(lastRunSource_, quiet);
-  if (!source) {
-    ShowFileError(sink_, file_error::kInvalidHandle);
-    return false;
+  // base is built once per ROM: a run that read other bytes (the file changed, or another ROM)
+  // builds it again.
+  if (!patchSource_ || patchSourceBytes_ != lastRunSource_) {
+    patchBase_.reset();
+    // The source was expanded by the run already; doing so again shows nothing.
+    NullMessageSink quiet;
+    patchSource_ = ExpandedSource::Prepare(lastRunSource_, quiet);
+    if (!patchSource_) {
+      ShowFileError(sink_, file_error::kInvalidHandle);
+      return false;
+    }
+    patchBase_ = std::make_unique<BpsBase>(RunPatchBase(*patchSource_));
+    patchSourceBytes_ = lastRunSource_;
   }
-  const size_t header = source->HasCopierHeader() ? kCopierHeaderSize : 0;
-  const std::vector<uint8_t> patch =
-      RunPatch(RunPatchBase(*source), std::span<const uint8_t>(lastRun_->file).subspan(header),
-               lastRun_->code);
+  const std::vector<uint8_t> patch = RunPatch(*patchBase_, lastRun_->Image(), lastRun_->code);
   return WriteRunOutput(target, patch);
 }
 
@@ -220,12 +230,13 @@ bool FormModel::SaveSpoiler(const std::string& target, SpoilerFormat format) {
 }
 
 std::string FormModel::PatchName() const {
-  return lastRun_ ? lastRun_->code + ".bps" : std::string();
+  return lastRun_ ? RunFileName(lastRun_->code, RunFile::kPatch) : std::string();
 }
 
 std::string FormModel::SpoilerName(SpoilerFormat format) const {
   if (!lastRun_) return {};
-  return lastRun_->code + (format == SpoilerFormat::kJson ? ".json" : ".txt");
+  return RunFileName(lastRun_->code, format == SpoilerFormat::kJson ? RunFile::kSpoilerJson
+                                                                    : RunFile::kSpoilerText);
 }
 
 RunOptions FormModel::GatherRunOptions() const {
@@ -271,7 +282,7 @@ bool FormModel::Save(const std::string& target) {
 }
 
 bool FormModel::PutCode(std::string_view text) {
-  const std::optional<ParsedCode> code = ParseCode(text);
+  const std::optional<RunOptions> code = ParseCode(text);
   if (!code) return false;
   SetSeedText(code->seedText);
   SetDifficulty(code->difficultyIndex);
@@ -284,7 +295,7 @@ bool FormModel::PutCode(std::string_view text) {
 
 bool FormModel::EnterCode(std::string_view text) {
   if (!PutCode(text)) {
-    ShowMessage(kCodeFailedMessage);
+    ShowMessage(CheckCode(text).Refusal());
     return false;
   }
   Randomize();

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,11 @@
 #include "platform/message_sink.h"
 #include "randomizer/settings_table.h"
 #include "run/run.h"
+
+namespace quelm {
+class BpsBase;
+class ExpandedSource;
+}  // namespace quelm
 
 namespace quelm::form {
 
@@ -52,6 +58,7 @@ constexpr std::array<std::string_view, kRecentFileCount> kRecentFileSettings{
 class FormModel {
  public:
   FormModel(FormFiles& files, MessageSink& sink, Clock clock = SystemSecondsSinceEpoch);
+  ~FormModel();
 
   void SetListener(FormListener* listener) { listener_ = listener; }
 
@@ -153,7 +160,8 @@ class FormModel {
   bool ExportPatch(const std::string& target);
   enum class SpoilerFormat { kText, kJson };
   bool SaveSpoiler(const std::string& target, SpoilerFormat format);
-  // The names the dialogs propose: the last run's code followed by ".bps", ".txt" or ".json".
+  // The names the dialogs propose (RunFileName): the last run's code followed by ".bps",
+  // ".spoiler.txt" or ".spoiler.json".
   std::string PatchName() const;
   std::string SpoilerName(SpoilerFormat format) const;
 
@@ -191,6 +199,11 @@ class FormModel {
   std::vector<std::string> recentFiles_;
   std::optional<RunResult> lastRun_;
   std::vector<uint8_t> lastRunSource_;
+  // The open ROM's patch base, built by its first Export Patch and kept for the next ones while
+  // the runs read the same bytes (in memory only); the base reads its images from patchSource_.
+  std::vector<uint8_t> patchSourceBytes_;
+  std::unique_ptr<ExpandedSource> patchSource_;
+  std::unique_ptr<BpsBase> patchBase_;
 };
 
 }  // namespace quelm::form

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "platform/product_version.h"
+#include "randomizer/code.h"
 
 namespace quelm::form {
 
 constexpr std::string_view kAppTitle = kProductName;  // caption of the form's message boxes
 
-constexpr std::string_view kCodeFailedMessage =
-    "Code FAILED.  Make sure version number matches first string";
+constexpr std::string_view kCodeFailedMessage = kCodeFailedText;
 constexpr std::string_view kCodeOkMessage = "Code OK";
 
 constexpr std::string_view kVersionPrefix = "Version: ";

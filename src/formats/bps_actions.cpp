@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "formats/bps_number.h"
-#include "rom/crc32.h"
+#include "platform/crc32.h"
 
 namespace quelm::bps_internal {
 namespace {

@@ -6,9 +6,8 @@
 #include "formats/bps.h"
 #include "formats/bps_number.h"
 #include "formats/bps_range_encoder.h"
-#include "formats/bps_walk.h"
 #include "formats/crc32_delta.h"
-#include "rom/crc32.h"
+#include "platform/crc32.h"
 
 namespace quelm {
 
@@ -58,55 +57,7 @@ BpsBase::BpsBase(std::span<const uint8_t> source, std::span<const uint8_t> base)
   IndexActions();
 }
 
-BpsBase::BpsBase(std::span<const uint8_t> source, std::span<const uint8_t> base,
-                 std::vector<Action> actions, uint32_t sourceCrc, uint32_t baseCrc)
-    : source_(source),
-      base_(base),
-      sourceIndex_(source_),
-      actions_(std::move(actions)),
-      sourceCrc_(sourceCrc),
-      baseCrc_(baseCrc) {}
-
-std::optional<BpsBase> BpsBase::FromPatch(std::span<const uint8_t> source,
-                                          std::span<const uint8_t> base, uint32_t baseCrc,
-                                          std::span<const uint8_t> patch,
-                                          std::string_view metadata) {
-  BpsHeader header;
-  if (ReadBpsHeader(patch, header) != BpsError::kNone || header.metadata != metadata ||
-      header.sourceSize != source.size() || header.targetSize != base.size())
-    return std::nullopt;
-  const uint32_t sourceCrc = Crc32Update(0, source);
-  if (header.sourceCrc != sourceCrc || header.targetCrc != baseCrc) return std::nullopt;
-  // Each action must write the base's own bytes: then the actions write the base whatever the
-  // file's history, and a damaged or foreign file is refused rather than trusted.
-  std::vector<Action> actions;
-  bool writesBase = true;
-  const BpsError walked = WalkActions(patch, header, [&](const Action& a, const uint8_t* literals) {
-    const uint8_t* reads = a.kind == kTargetRead   ? literals
-                           : a.kind == kTargetCopy ? base.data() + a.position
-                                                   : source.data() + a.position;
-    writesBase = writesBase && std::memcmp(reads, base.data() + a.start, a.length) == 0;
-    actions.push_back(a);
-  });
-  if (walked != BpsError::kNone || !writesBase) return std::nullopt;
-  BpsBase read(source, base, std::move(actions), sourceCrc, baseCrc);
-  if (!read.IndexActions(
-          patch.subspan(header.actionsBegin, header.actionsEnd - header.actionsBegin)))
-    return std::nullopt;
-  return read;
-}
-
-std::vector<uint8_t> BpsBase::Patch(std::string_view metadata) const {
-  std::vector<uint8_t> out;
-  out.reserve(metadata.size() + written_.size() + 64);
-  WritePatchHead(source_.size(), base_.size(),
-                 {reinterpret_cast<const uint8_t*>(metadata.data()), metadata.size()}, out);
-  out.insert(out.end(), written_.begin(), written_.end());
-  WritePatchTail(sourceCrc_, baseCrc_, out);
-  return out;
-}
-
-bool BpsBase::IndexActions(std::span<const uint8_t> written) {
+void BpsBase::IndexActions() {
   // Where each action's bytes begin: what WriteAction writes, counted.
   RelativeOffsets relative;
   offsets_.resize(actions_.size() + 1);
@@ -121,25 +72,13 @@ bool BpsBase::IndexActions(std::span<const uint8_t> written) {
     const int64_t jump = a.kind == kSourceCopy   ? a.position - relative.source
                          : a.kind == kTargetCopy ? a.position - relative.target
                                                  : 0;
-    if (a.kind == kSourceCopy || a.kind == kTargetCopy) {
-      // Zero has a second spelling ("minus zero", 0x81) that WriteAction never writes: the
-      // patches made from a base read back must be those of the base written.
-      if (jump == 0 && !written.empty() && (at >= written.size() || written[at] != 0x80))
-        return false;
+    if (a.kind == kSourceCopy || a.kind == kTargetCopy)
       at += static_cast<uint32_t>(SignedSize(jump));
-    }
     relative.After(a);
   }
   offsets_.back() = at;
   relativeBefore_.back() = relative;
-  if (written.empty()) {
-    WriteActions(actions_, base_, written_);
-  } else {
-    // Every number has one spelling but zero jumps (checked above): bytes of the same length
-    // are the ones WriteActions would write.
-    if (written.size() != at) return false;
-    written_.assign(written.begin(), written.end());
-  }
+  WriteActions(actions_, base_, written_);
 
   const size_t blocks = (base_.size() + kBlock - 1) / kBlock;
   readersFrom_.assign(blocks + 1, 0);
@@ -156,8 +95,143 @@ bool BpsBase::IndexActions(std::span<const uint8_t> written) {
   readers_.resize(readersFrom_.back());
   std::vector<uint32_t> filled(readersFrom_.begin(), readersFrom_.end() - 1);
   eachBlockRead([&](size_t b, size_t k) { readers_[filled[b]++] = static_cast<uint32_t>(k); });
-  return true;
 }
+
+// The actions the target's changes touch (those that write a changed block, and the TargetCopies
+// that read one), in order; the target's CRC32 is made from the base's and the changed blocks
+// on the way, so the rest is not read twice.
+std::vector<uint32_t> BpsBase::TouchedActions(std::span<const uint8_t> target,
+                                              Crc32Delta& targetCrc) const {
+  std::vector<uint32_t> touched;
+  uint8_t difference[kBlock];
+  const size_t blocks = (base_.size() + kBlock - 1) / kBlock;
+  for (size_t b = 0; b < blocks; ++b) {
+    const size_t at = b * kBlock, n = std::min(kBlock, base_.size() - at);
+    if (std::memcmp(base_.data() + at, target.data() + at, n) == 0) continue;
+    for (size_t i = 0; i < n; ++i) difference[i] = base_[at + i] ^ target[at + i];
+    targetCrc.Add(at, std::span<const uint8_t>(difference, n));
+    // The actions that write [at, at + n): from the one holding `at` on.
+    auto first = std::upper_bound(actions_.begin(), actions_.end(), at,
+                                  [](size_t p, const Action& a) { return p < a.start; });
+    for (auto k = first - 1; k != actions_.end() && k->start < at + n; ++k)
+      touched.push_back(static_cast<uint32_t>(k - actions_.begin()));
+    touched.insert(touched.end(), readers_.begin() + readersFrom_[b],
+                   readers_.begin() + readersFrom_[b + 1]);
+  }
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  return touched;
+}
+
+// One target's actions as they are written: the base's actions kept (copied from the base's patch
+// bytes where they are the same), parts of them, and fresh searches where they no longer write
+// the target.
+class BpsBase::TargetWriter {
+ public:
+  TargetWriter(const BpsBase& base, std::span<const uint8_t> target, std::vector<uint8_t>& out)
+      : b_(base), target_(target), out_(out), encoder_(base.source_, target, base.sourceIndex_) {}
+
+  // Walks every action; the touched ones (sorted, ending with actions_.size()) are checked byte
+  // by byte, the others are the same bytes and kept.
+  void Write(const std::vector<uint32_t>& touched) {
+    size_t k = 0;
+    for (const uint32_t next : touched) {
+      // Untouched actions write the same bytes; once the relative offsets are the base's again,
+      // they are the same patch bytes up to the next touched one.
+      while (k < next) {
+        if (!searching_ && relative_.source == b_.relativeBefore_[k].source &&
+            relative_.target == b_.relativeBefore_[k].target) {
+          CopyBase(k, next);
+          relative_ = b_.relativeBefore_[next];
+          k = next;
+        } else if (searching_) {
+          KeepParts(k++);
+        } else {
+          KeepWhole(k++);
+        }
+      }
+      if (k < b_.actions_.size()) KeepParts(k++);
+    }
+    SearchUpTo(target_.size());
+    FlushCopied();
+  }
+
+ private:
+  void FlushCopied() {
+    out_.insert(out_.end(), b_.written_.begin() + static_cast<ptrdiff_t>(copyFrom_),
+                b_.written_.begin() + static_cast<ptrdiff_t>(copyTo_));
+    copyFrom_ = copyTo_ = 0;
+  }
+  // Actions [from, to) as the base wrote them.
+  void CopyBase(size_t from, size_t to) {
+    if (copyTo_ != b_.offsets_[from]) {
+      FlushCopied();
+      copyFrom_ = b_.offsets_[from];
+    }
+    copyTo_ = b_.offsets_[to];
+  }
+  void WriteAction(const Action& a) {
+    FlushCopied();
+    bps_internal::WriteAction(a, target_, relative_, out_);
+  }
+  void KeepWhole(size_t k) {
+    const Action& a = b_.actions_[k];
+    const bool sameJump =
+        (a.kind == kSourceCopy && relative_.source == b_.relativeBefore_[k].source) ||
+        (a.kind == kTargetCopy && relative_.target == b_.relativeBefore_[k].target) ||
+        a.kind == kSourceRead || a.kind == kTargetRead;
+    if (!sameJump) return WriteAction(a);
+    CopyBase(k, k + 1);
+    relative_.After(a);
+  }
+  void SearchUpTo(size_t end) {
+    if (!searching_) return;
+    fresh_.clear();
+    RelativeOffsets searched = relative_;
+    encoder_.Encode(searchFrom_, end, searched, fresh_);
+    for (const Action& a : fresh_) WriteAction(a);
+    searching_ = false;
+  }
+  // Action k, byte by byte: its parts that still write the target are kept.
+  void KeepParts(size_t k) {
+    const Action& a = b_.actions_[k];
+    uint32_t i = 0;
+    while (i < a.length) {
+      const uint8_t* reads = ReadsOf(a, i, b_.source_, b_.base_, target_);
+      const uint8_t* writes = target_.data() + a.start + i;
+      const auto same = static_cast<uint32_t>(CommonLength(reads, writes, a.length - i));
+      if (same == a.length && !searching_) return KeepWhole(k);
+      if (same >= kKeepAtLeast) {
+        SearchUpTo(a.start + i);
+        WriteAction(Part(a, i, same));
+        i += same;
+        continue;
+      }
+      // Bytes this action no longer writes (and too short a stretch that it does): searched.
+      if (!searching_) {
+        searching_ = true;
+        searchFrom_ = a.start + i;
+      }
+      i += same;
+      while (i < a.length &&
+             ReadsOf(a, i, b_.source_, b_.base_, target_)[0] != target_[a.start + i])
+        ++i;
+    }
+  }
+
+  const BpsBase& b_;
+  std::span<const uint8_t> target_;
+  std::vector<uint8_t>& out_;
+  RangeEncoder encoder_;
+  std::vector<Action> fresh_;
+  RelativeOffsets relative_;
+  // Base actions kept whole whose jumps count from where the base's did are the same bytes as in
+  // the base's patch: runs of them are copied from there, [copyFrom_, copyTo_).
+  size_t copyFrom_ = 0, copyTo_ = 0;
+  // Target bytes from searchFrom_ on are written by no kept action yet.
+  size_t searchFrom_ = 0;
+  bool searching_ = false;
+};
 
 std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,
                                      std::string_view metadata) const {
@@ -166,121 +240,10 @@ std::vector<uint8_t> BpsBase::Encode(std::span<const uint8_t> target,
   out.reserve(metadata.size() + written_.size() + 4096);
   WritePatchHead(source_.size(), target.size(),
                  {reinterpret_cast<const uint8_t*>(metadata.data()), metadata.size()}, out);
-
-  // The actions the run's changes touch: those that write a changed block, and the TargetCopies
-  // that read one. The target's CRC32 comes from the base's and the changed blocks: the rest is
-  // not read twice.
   Crc32Delta targetCrc(baseCrc_, base_.size());
-  std::vector<uint32_t> touched;
-  {
-    uint8_t difference[kBlock];
-    const size_t blocks = (base_.size() + kBlock - 1) / kBlock;
-    for (size_t b = 0; b < blocks; ++b) {
-      const size_t at = b * kBlock, n = std::min(kBlock, base_.size() - at);
-      if (std::memcmp(base_.data() + at, target.data() + at, n) == 0) continue;
-      for (size_t i = 0; i < n; ++i) difference[i] = base_[at + i] ^ target[at + i];
-      targetCrc.Add(at, std::span<const uint8_t>(difference, n));
-      // The actions that write [at, at + n): from the one holding `at` on.
-      auto first = std::upper_bound(actions_.begin(), actions_.end(), at,
-                                    [](size_t p, const Action& a) { return p < a.start; });
-      for (auto k = first - 1; k != actions_.end() && k->start < at + n; ++k)
-        touched.push_back(static_cast<uint32_t>(k - actions_.begin()));
-      touched.insert(touched.end(), readers_.begin() + readersFrom_[b],
-                     readers_.begin() + readersFrom_[b + 1]);
-    }
-    std::sort(touched.begin(), touched.end());
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-  }
-
-  RelativeOffsets relative;
-  // Base actions kept whole whose jumps count from where the base's did are the same bytes as in
-  // the base's patch: runs of them are copied from there, [copyFrom, copyTo).
-  size_t copyFrom = 0, copyTo = 0;
-  auto flushCopied = [&] {
-    out.insert(out.end(), written_.begin() + static_cast<ptrdiff_t>(copyFrom),
-               written_.begin() + static_cast<ptrdiff_t>(copyTo));
-    copyFrom = copyTo = 0;
-  };
-  auto copyBase = [&](size_t from, size_t to) {  // actions [from, to) as the base wrote them
-    if (copyTo != offsets_[from]) {
-      flushCopied();
-      copyFrom = offsets_[from];
-    }
-    copyTo = offsets_[to];
-  };
-  auto write = [&](const Action& a) {
-    flushCopied();
-    WriteAction(a, target, relative, out);
-  };
-  auto keepWhole = [&](size_t k) {
-    const Action& a = actions_[k];
-    const bool sameJump = (a.kind == kSourceCopy && relative.source == relativeBefore_[k].source) ||
-                          (a.kind == kTargetCopy && relative.target == relativeBefore_[k].target) ||
-                          a.kind == kSourceRead || a.kind == kTargetRead;
-    if (!sameJump) return write(a);
-    copyBase(k, k + 1);
-    relative.After(a);
-  };
-
-  RangeEncoder encoder(source_, target, sourceIndex_);
-  std::vector<Action> fresh;
-  // Target bytes from `searchFrom` on are written by no kept action yet.
-  size_t searchFrom = 0;
-  bool searching = false;
-  auto searchUpTo = [&](size_t end) {
-    if (!searching) return;
-    fresh.clear();
-    RelativeOffsets searched = relative;
-    encoder.Encode(searchFrom, end, searched, fresh);
-    for (const Action& a : fresh) write(a);
-    searching = false;
-  };
-  // Action k, byte by byte: its parts that still write the target are kept.
-  auto keepParts = [&](size_t k) {
-    const Action& a = actions_[k];
-    uint32_t i = 0;
-    while (i < a.length) {
-      const uint8_t* reads = ReadsOf(a, i, source_, base_, target);
-      const uint8_t* writes = target.data() + a.start + i;
-      const auto same = static_cast<uint32_t>(CommonLength(reads, writes, a.length - i));
-      if (same == a.length && !searching) return keepWhole(k);
-      if (same >= kKeepAtLeast) {
-        searchUpTo(a.start + i);
-        write(Part(a, i, same));
-        i += same;
-        continue;
-      }
-      // Bytes this action no longer writes (and too short a stretch that it does): searched.
-      if (!searching) {
-        searching = true;
-        searchFrom = a.start + i;
-      }
-      i += same;
-      while (i < a.length && ReadsOf(a, i, source_, base_, target)[0] != target[a.start + i]) ++i;
-    }
-  };
-
-  size_t k = 0;
+  std::vector<uint32_t> touched = TouchedActions(target, targetCrc);
   touched.push_back(static_cast<uint32_t>(actions_.size()));
-  for (const uint32_t next : touched) {
-    // Untouched actions write the same bytes; once the relative offsets are the base's again,
-    // they are the same patch bytes up to the next touched one.
-    while (k < next) {
-      if (!searching && relative.source == relativeBefore_[k].source &&
-          relative.target == relativeBefore_[k].target) {
-        copyBase(k, next);
-        relative = relativeBefore_[next];
-        k = next;
-      } else if (searching) {
-        keepParts(k++);
-      } else {
-        keepWhole(k++);
-      }
-    }
-    if (k < actions_.size()) keepParts(k++);
-  }
-  searchUpTo(target.size());
-  flushCopied();
+  TargetWriter(*this, target, out).Write(touched);
   WritePatchTail(sourceCrc_, targetCrc.Crc(), out);
   return out;
 }

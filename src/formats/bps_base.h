@@ -1,19 +1,14 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "formats/bps_actions.h"
 #include "formats/bps_matchers.h"
+#include "formats/crc32_delta.h"
 
 namespace quelm {
-
-// Changes whenever the search would choose other actions for the same pair: a base kept in a
-// file by another revision would make other (equally valid) patches than a fresh one, so it is
-// not read back.
-inline constexpr int kBpsBaseRevision = 1;
 
 // The patch from a source to a base image, encoded once with the thorough search and kept as its
 // actions, from which the patch of any target that is mostly the base is made cheaply: the
@@ -26,20 +21,6 @@ class BpsBase {
  public:
   BpsBase(std::span<const uint8_t> source, std::span<const uint8_t> base);
 
-  // The base again from its own patch (Patch(metadata) of an earlier base of the same pair), at a
-  // fraction of the search's cost, so that a base can be kept between runs. Nothing in `patch`
-  // is trusted: it must carry `metadata`, fit source and base by sizes and CRC32s, and every
-  // action must write exactly the base's bytes; otherwise there is no base. A base read back
-  // makes the same patches as the base whose patch it is.
-  // `baseCrc` is the CRC-32 of `base`, which its maker has at hand.
-  static std::optional<BpsBase> FromPatch(std::span<const uint8_t> source,
-                                          std::span<const uint8_t> base, uint32_t baseCrc,
-                                          std::span<const uint8_t> patch,
-                                          std::string_view metadata);
-
-  // The base's own patch, from the source to the base, with `metadata` stored as is.
-  std::vector<uint8_t> Patch(std::string_view metadata) const;
-
   // The patch that turns the source into `target`, with `metadata` stored as is. A target whose
   // size differs from the base's is encoded whole.
   std::vector<uint8_t> Encode(std::span<const uint8_t> target, std::string_view metadata) const;
@@ -47,11 +28,12 @@ class BpsBase {
   std::span<const uint8_t> Source() const { return source_; }
 
  private:
-  BpsBase(std::span<const uint8_t> source, std::span<const uint8_t> base,
-          std::vector<bps_internal::Action> actions, uint32_t sourceCrc, uint32_t baseCrc);
-  // The tables below, from actions_; `written` is their patch bytes when they come from a patch
-  // (false when those are not what WriteActions writes).
-  bool IndexActions(std::span<const uint8_t> written = {});
+  class TargetWriter;
+
+  // The tables below, from actions_.
+  void IndexActions();
+  std::vector<uint32_t> TouchedActions(std::span<const uint8_t> target,
+                                       bps_internal::Crc32Delta& targetCrc) const;
 
   std::span<const uint8_t> source_, base_;
   bps_internal::SourceIndex sourceIndex_;

@@ -7,7 +7,7 @@
 #include "formats/bps.h"
 #include "formats/bps_number.h"
 #include "formats/bps_walk.h"
-#include "rom/crc32.h"
+#include "platform/crc32.h"
 
 namespace quelm {
 namespace {

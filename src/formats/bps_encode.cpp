@@ -3,7 +3,7 @@
 #include "formats/bps_actions.h"
 #include "formats/bps_matchers.h"
 #include "formats/bps_range_encoder.h"
-#include "rom/crc32.h"
+#include "platform/crc32.h"
 
 namespace quelm {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "rom/crc32.h"
-#include "rom/crc32_shift.h"
+#include "platform/crc32.h"
+#include "platform/crc32_shift.h"
 
 namespace quelm::bps_internal {
 namespace {

@@ -1,5 +1,6 @@
 #include "randomizer/code.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -84,23 +85,71 @@ std::optional<std::array<uint8_t, kSettingCount>> ParseStateDigits(std::string_v
   return checks;
 }
 
-std::optional<ParsedCode> ParseCode(std::string_view text) {
+RunOptions DefaultRunOptions() {
+  RunOptions options;
+  for (size_t k = 0; k < kSettingCount; ++k) options.checks[k] = kSettingsTable[k].defaultState;
+  return options;
+}
+
+std::string_view SeedProblemText(SeedTextProblem problem) {
+  switch (problem) {
+    case SeedTextProblem::kEmpty:
+      return "empty";
+    case SeedTextProblem::kTooLong:
+      return "more than 8 characters";
+    case SeedTextProblem::kNoDigit:
+      return "no hexadecimal digit";
+    case SeedTextProblem::kNotHexadecimal:
+      return "a character that is not a hexadecimal digit";
+    case SeedTextProblem::kNone:
+      break;
+  }
+  return "acceptable";
+}
+
+std::string CodeCheck::Refusal() const {
+  if (options) return {};
+  std::string text(kCodeFailedText);
+  if (seedProblem != SeedTextProblem::kNone) {
+    text += "\nSeed \"" + seedText + "\" in the code: BAD (" +
+            std::string(SeedProblemText(seedProblem)) +
+            "). The seed field of a code holds 1 to 8 hexadecimal digits.";
+  }
+  return text;
+}
+
+CodeCheck CheckCode(std::string_view text) {
+  CodeCheck check;
   std::vector<std::string_view> fields = SplitFields(text);
-  if (fields.size() != kCodeFieldCount) return std::nullopt;
+  if (fields.size() != kCodeFieldCount) return check;
 
   std::optional<std::string> version = GetProductVersion();
-  if (!version || fields[0] != *version) return std::nullopt;
+  if (!version || fields[0] != *version) return check;
 
-  ParsedCode parsed;
-  parsed.difficultyIndex = IndexOf(kDifficultyNames, fields[2]);
-  parsed.randomModeIndex = IndexOf(kRandomModeNames, fields[3]);
-  if (parsed.difficultyIndex < 0 || parsed.randomModeIndex < 0) return std::nullopt;
+  RunOptions options;
+  options.difficultyIndex = IndexOf(kDifficultyNames, fields[2]);
+  options.randomModeIndex = IndexOf(kRandomModeNames, fields[3]);
+  if (options.difficultyIndex < 0 || options.randomModeIndex < 0) return check;
 
   std::optional<std::array<uint8_t, kSettingCount>> checks = ParseStateDigits(fields[4]);
-  if (!checks) return std::nullopt;
-  parsed.checks = *checks;
-  parsed.seedText = std::string(fields[1]);
-  return parsed;
+  if (!checks) return check;
+  // The form's box takes a state above its highest as its highest; so does the code.
+  for (size_t k = 0; k < kSettingCount; ++k)
+    options.checks[k] = std::min((*checks)[k], HighestState(k));
+
+  const SeedTextProblem seedProblem = CheckSeedText(fields[1]).problem;
+  if (seedProblem != SeedTextProblem::kNone) {
+    check.seedProblem = seedProblem;
+    check.seedText = std::string(fields[1]);
+    return check;
+  }
+  options.seedText = std::string(fields[1]);
+  check.options = std::move(options);
+  return check;
+}
+
+std::optional<RunOptions> ParseCode(std::string_view text) {
+  return CheckCode(text).options;
 }
 
 }  // namespace quelm

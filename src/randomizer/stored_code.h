@@ -14,7 +14,9 @@ constexpr uint32_t kCodeTextEnd = layout::kCodeTextEnd.offset;
 
 struct StoredCode {
   std::string text;
-  bool reproducible = false;  // this version's ParseCode accepts it (another version's does not)
+  // This version's ParseCode accepts it: another version's code, or one whose seed field is not
+  // acceptable, is not.
+  bool reproducible = false;
 };
 
 // The code stored in a randomized image (no copier header): the text below kCodeTextEnd when it

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "rom/crc32.h"
-#include "rom/crc32_shift.h"
+#include "platform/crc32.h"
+#include "platform/crc32_shift.h"
 
 namespace quelm {
 namespace {

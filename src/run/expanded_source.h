@@ -28,8 +28,6 @@ class ExpandedSource {
   bool HasCopierHeader() const { return expanded_.headerOffset != 0; }
   // The image every run starts from, copier header excluded (the base of the runs' patches).
   std::span<const uint8_t> ExpandedImage() const { return expanded_.Image(); }
-  // Its CRC-32, from the figures kept per block (nothing is read again).
-  uint32_t ExpandedImageCrc() const { return expanded_.Crc32(); }
 
  private:
   ExpandedSource() = default;

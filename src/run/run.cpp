@@ -13,6 +13,7 @@
 #include "randomizer/stored_code.h"
 #include "rom/acceptance.h"
 #include "rom/lorom.h"
+#include "run/file_names.h"
 #include "stages/stage_passes.h"
 
 namespace quelm {
@@ -97,14 +98,6 @@ void WriteRunSection(SpoilerReport& report, const RunResult& result, const RunCo
 
 }  // namespace
 
-RunOptions DefaultRunOptions() {
-  RunOptions options;
-  options.difficultyIndex = kDefaultDifficultyIndex;
-  options.randomModeIndex = kDefaultRandomModeIndex;
-  for (size_t k = 0; k < kSettingCount; ++k) options.checks[k] = kSettingsTable[k].defaultState;
-  return options;
-}
-
 const char* RunStatusText(RunStatus status) {
   switch (status) {
     case RunStatus::kBusy:
@@ -161,7 +154,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
                   std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(result.code.data()),
                                            result.code.size()));
   core.Write8(kCodeTextEnd, 0);
-  result.saveName = result.code + ".smc";
+  result.saveName = RunFileName(result.code, RunFile::kRom);
 
   // Both checksums include the code text just written.
   const ImageChecksums checksums = core.Checksums();
@@ -172,6 +165,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
   WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);
   result.spoiler.Append(passReport);
 
+  result.headerSize = core.headerOffset;
   result.file = core.TakeFileBytes();
   result.produced = true;
   result.status = ctx.stageOrderError ? RunStatus::kError : RunStatus::kReady;

@@ -6,22 +6,12 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "randomizer/run_options.h"
 #include "randomizer/settings_table.h"
 #include "randomizer/spoiler.h"
 #include "rom/quelm_core.h"
 
 namespace quelm {
-
-// The inputs of one randomization, gathered by a front end from its form or flags.
-struct RunOptions {
-  std::string seedText;                         // empty or not acceptable: the clock gives the seed
-  int difficultyIndex = 1;                      // 0..3
-  int randomModeIndex = 0;                      // 0 Dynamic, 1 Static
-  std::array<uint8_t, kSettingCount> checks{};  // settings-table order; 0, 1, 2
-};
-
-// First-start defaults of the form.
-RunOptions DefaultRunOptions();
 
 enum class RunStatus { kBusy, kReady, kError };  // texts "Busy", "Ready", "Error"
 const char* RunStatusText(RunStatus status);
@@ -34,9 +24,15 @@ struct RunResult {
   std::string checksumLine;  // "Checksum: 3a0 CRC32: ..."
   uint16_t checksum16 = 0;
   uint32_t crc32 = 0;
-  std::string saveName;  // code + ".smc"
+  std::string saveName;  // RunFileName(code, RunFile::kRom)
   SpoilerReport spoiler;
   std::vector<uint8_t> file;  // the file to save: copier header (if the source had one), image
+  uint32_t headerSize = 0;    // that copier header's size: 0 or kCopierHeaderSize
+
+  // The run's image without copier header: what patches and comparisons read.
+  std::span<const uint8_t> Image() const {
+    return std::span<const uint8_t>(file).subspan(headerSize);
+  }
 };
 
 // One randomization run on a ROM file's bytes: identifies, expands, seeds, applies the passes in

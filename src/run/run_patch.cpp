@@ -11,11 +11,6 @@ std::string Version() {
   return GetProductVersion().value_or("???");
 }
 
-std::string StoredBaseMetadata() {
-  return std::string(kProductName) + " " + Version() + "\npatch base, search revision " +
-         std::to_string(kBpsBaseRevision) + "\n";
-}
-
 }  // namespace
 
 BpsBase RunPatchBase(const ExpandedSource& source) {
@@ -27,16 +22,6 @@ std::vector<uint8_t> RunPatch(const BpsBase& base, std::span<const uint8_t> targ
   const std::string metadata =
       std::string(code) + "\n" + std::string(kProductName) + " " + Version() + "\n";
   return base.Encode(targetImage, metadata);
-}
-
-std::vector<uint8_t> StoredRunPatchBase(const BpsBase& base) {
-  return base.Patch(StoredBaseMetadata());
-}
-
-std::optional<BpsBase> RunPatchBaseFromStored(const ExpandedSource& source,
-                                              std::span<const uint8_t> stored) {
-  return BpsBase::FromPatch(source.SourceImage(), source.ExpandedImage(), source.ExpandedImageCrc(),
-                            stored, StoredBaseMetadata());
 }
 
 }  // namespace quelm

@@ -3,7 +3,6 @@
 // header, target = the randomized image without copier header; the metadata names the code and
 // this program. Whichever front end writes it, a code gives the same patch.
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -17,15 +16,6 @@ namespace quelm {
 // Built once per source; any number of runs' patches, in any threads, are made from it while
 // `source` lives.
 BpsBase RunPatchBase(const ExpandedSource& source);
-
-// A base as it is kept between runs (in the user's cache, by the front ends that can): the
-// base's own patch, its metadata naming this program's version and the search's revision.
-std::vector<uint8_t> StoredRunPatchBase(const BpsBase& base);
-// The base of `source` read back from what StoredRunPatchBase wrote for it; none when `stored`
-// is damaged, belongs to another source or was written by another version. Makes the same
-// patches as RunPatchBase(source).
-std::optional<BpsBase> RunPatchBaseFromStored(const ExpandedSource& source,
-                                              std::span<const uint8_t> stored);
 
 // The patch of the run whose image (no copier header) is `targetImage` and whose code is `code`.
 std::vector<uint8_t> RunPatch(const BpsBase& base, std::span<const uint8_t> targetImage,

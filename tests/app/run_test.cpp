@@ -229,7 +229,7 @@ class RunTest : public QObject {
     h.Frame()->saveSpoilerAction()->trigger();
     QCOMPARE(h.dialogs.saveFilters, QStringList({QStringLiteral("Spoiler Text (*.txt)"),
                                                  QStringLiteral("Spoiler JSON (*.json)")}));
-    QCOMPARE(h.dialogs.saveProposedName, kDefaultCode + QStringLiteral(".txt"));
+    QCOMPARE(h.dialogs.saveProposedName, kDefaultCode + QStringLiteral(".spoiler.txt"));
     h.dialogs.saveReplies.push_back(dir_.filePath("run.json"));
     h.dialogs.saveFilterReplies.push_back(1);
     h.Frame()->saveSpoilerAction()->trigger();

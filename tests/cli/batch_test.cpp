@@ -87,7 +87,7 @@ TEST_F(BatchTest, EveryFileEqualsTheSingleRunOfItsSeed) {
   };
   const Case cases[] = {
       {WriteRom("clean.smc"), {}},
-      {WriteRom("headed.smc", headed), {"--options", "111111111211111111111", "--mode", "Static"}},
+      {WriteRom("headed.smc", headed), {"--options", "111111112111111111111", "--mode", "Static"}},
       {WriteRom("clean2.smc"), {"--difficulty", "Hard", "--no-candles", "--reverse", "always"}},
   };
   int n = 0;
@@ -136,7 +136,7 @@ TEST_F(BatchTest, PatchesAndSpoilersMatchTheRun) {
     fs::remove_all(dir_ / "out");
     const ProgramResult batch =
         Run({"batch", rom, "--count", "3", "--first-seed", "10", "--patch", "--spoiler",
-             "--out-dir", "out", "--options", "111111111211111111111", "--jobs", "2"});
+             "--out-dir", "out", "--options", "111111112111111111111", "--jobs", "2"});
     ASSERT_EQ(batch.exitCode == 0 || batch.exitCode == 3, true) << batch.err;
     nlohmann::json manifest;
     EXPECT_EQ(Names(dir_ / "out"), Listed(dir_ / "out", manifest));

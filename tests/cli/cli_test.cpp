@@ -173,7 +173,7 @@ TEST_F(CliTest, WithoutSeedTheClockGivesTheSeed) {
   std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 3u) << r.err;
   EXPECT_EQ(r.exitCode, ExitFor(lines[2]));
-  const std::optional<ParsedCode> code = ParseCode(lines[0]);
+  const std::optional<RunOptions> code = ParseCode(lines[0]);
   ASSERT_TRUE(code.has_value()) << lines[0];
   const uint32_t seed = static_cast<uint32_t>(std::stoul(code->seedText, nullptr, 16));
   EXPECT_GE(seed, from);

@@ -29,7 +29,8 @@ std::string BadSeed(const std::string& text, const std::string& reason) {
 }
 
 std::string BadSeedInCode(const std::string& text, const std::string& reason) {
-  return "QuelmRandomizer: Seed \"" + text + "\" in the code: BAD (" + reason +
+  return "QuelmRandomizer: Code FAILED.  Make sure version number matches first string\nSeed \"" +
+         text + "\" in the code: BAD (" + reason +
          "). The seed field of a code holds 1 to 8 hexadecimal digits.\n";
 }
 

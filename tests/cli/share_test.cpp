@@ -54,7 +54,7 @@ class ShareTest : public ::testing::Test {
 
 // The option sets of the end-to-end table: every pass on and off, both modes, every reversal.
 const std::vector<std::vector<std::string>> kOptionSets = {
-    {"--seed", "1a2b3c4d", "--options", "111111111211111111111"},
+    {"--seed", "1a2b3c4d", "--options", "111111112111111111111"},
     {"--seed", "00000001", "--options", "110011111111111111111", "--mode", "Static"},
     {"--seed", "deadbeef", "--options", "000000000000000000000", "--difficulty", "Easy"},
     {"--seed", "0badf00d", "--options", "111111111111111111111", "--difficulty", "Furious",
@@ -123,64 +123,27 @@ TEST_F(ShareTest, PatchForAnotherRomIsRefusedBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists(Path("applied.smc")));
 }
 
-// A single run's patch starts from a base that later runs of the same source read back from the
-// cache folder. Whatever the folder holds, the patch is the one a fresh base gives.
-TEST_F(ShareTest, PatchBaseIsKeptBetweenRunsAndNeverTrusted) {
+// Patches are made from a base built in memory: nothing is written under the user's cache or home
+// folder, and a single run's patch is the one a batch makes of the same code.
+TEST_F(ShareTest, PatchesWriteNothingButTheirFiles) {
   const std::string rom = WriteRom("clean.smc", false);
-  const std::string other = WriteRom("other.smc", false, 2);
-  const fs::path cache = dir_ / "cache";
-  const fs::path kept = cache / "quelm-randomizer";
-  const std::vector<std::string> inCache = {"XDG_CACHE_HOME=" + cache.string()};
-  auto patch = [&](const std::string& from, const std::vector<std::string>& environment) {
-    fs::remove(Path("p.bps"));
-    const Result r = RunProgramIn(
-        dir_, Join({"randomize", from, "--patch", "p.bps"}, kOptionSets[0]), environment);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    return ReadBytes(Path("p.bps"));
-  };
-  auto keptFiles = [&] {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(kept, ec)) files.push_back(entry.path());
-    return files;
-  };
-
-  // No cache folder at all: the base is built for the run.
-  const Bytes fresh = patch(rom, {"XDG_CACHE_HOME=", "HOME="});
-  ASSERT_FALSE(fresh.empty());
-
-  EXPECT_TRUE(patch(rom, inCache) == fresh);
-  ASSERT_EQ(keptFiles().size(), 1u);
-  const fs::path base = keptFiles()[0];
-  const Bytes keptBase = ReadBytes(base);
-  EXPECT_TRUE(patch(rom, inCache) == fresh) << "read back";
-
-  Bytes damaged = keptBase;
-  damaged[damaged.size() / 2] ^= 0x10;
-  WriteBytes("damaged", damaged);
-  fs::copy_file(Path("damaged"), base, fs::copy_options::overwrite_existing);
-  EXPECT_TRUE(patch(rom, inCache) == fresh) << "damaged";
-  EXPECT_TRUE(ReadBytes(base) == keptBase) << "the damaged base is replaced";
-
-  // Another source's base under this source's name.
-  patch(other, inCache);
-  ASSERT_EQ(keptFiles().size(), 2u);
-  for (const fs::path& file : keptFiles()) {
-    if (file != base) fs::copy_file(file, base, fs::copy_options::overwrite_existing);
-  }
-  EXPECT_TRUE(patch(rom, inCache) == fresh) << "another source's base";
-
-  // A cache folder that cannot be made: the patch is written all the same.
-  WriteBytes("a-file", {1});
-  EXPECT_TRUE(patch(rom, {"XDG_CACHE_HOME=" + Path("a-file")}) == fresh) << "no folder";
-
-  // A batch makes its patches from the kept base too, the same bytes.
+  fs::create_directories(dir_ / "home" / ".cache");
+  fs::create_directories(dir_ / "cache");
+  const std::vector<std::string> environment = {"HOME=" + Path("home"),
+                                                "XDG_CACHE_HOME=" + Path("cache")};
+  const Result single =
+      RunProgramIn(dir_,
+                   {"randomize", rom, "--code",
+                    "0.0.2.9-1a2b3c4d-Medium-Dynamic-111111112111111111111", "--patch", "p.bps"},
+                   environment);
+  ASSERT_EQ(single.exitCode, 0) << single.err;
   const Result r = RunProgramIn(dir_,
                                 {"batch", rom, "--count", "1", "--out-dir", "batch", "--patch",
-                                 "--first-seed", "1a2b3c4d", "--options", "111111111211111111111"},
-                                inCache);
+                                 "--first-seed", "1a2b3c4d", "--options", "111111112111111111111"},
+                                environment);
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Bytes fresh = ReadBytes(Path("p.bps"));
+  ASSERT_FALSE(fresh.empty());
   bool found = false;
   for (const auto& entry : fs::directory_iterator(dir_ / "batch")) {
     if (entry.path().extension() != ".bps") continue;
@@ -188,6 +151,11 @@ TEST_F(ShareTest, PatchBaseIsKeptBetweenRunsAndNeverTrusted) {
     EXPECT_TRUE(ReadBytes(entry.path()) == fresh);
   }
   EXPECT_TRUE(found);
+  for (const char* folder : {"home", "home/.cache", "cache"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir_ / folder)) {
+      if (!entry.is_directory()) ADD_FAILURE() << "written: " << entry.path();
+    }
+  }
 }
 
 // Validates a JSON file against docs/spoiler.schema.json with the jsonschema package.
@@ -228,7 +196,7 @@ TEST_F(ShareTest, StructuredSpoilerValidatesAgainstTheSchema) {
       for (const auto& line : section["lines"]) text += "  " + line.get<std::string>() + '\n';
     }
     EXPECT_EQ(text, ReadText(dir_ / "s.txt"));
-    if (digits == "111111111211111111111") {
+    if (digits == "111111112111111111111") {
       EXPECT_FALSE(spoiler["stageOrder"].empty());
       EXPECT_FALSE(spoiler["bosses"].empty());
       EXPECT_FALSE(spoiler["enemies"].empty());

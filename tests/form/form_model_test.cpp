@@ -14,6 +14,8 @@
 #include "formats/bps.h"
 #include "formats/spoiler_json.h"
 #include "randomizer/code.h"
+#include "run/expanded_source.h"
+#include "run/run_patch.h"
 #include "sample_rom/sample_rom.h"
 
 namespace quelm::form::test {
@@ -415,14 +417,24 @@ TEST_F(FormModelTest, EnteredCodeReproducesTheRun) {
 }
 
 TEST_F(FormModelTest, RefusedCodeChangesNothing) {
-  const char* codes[] = {
-      "",
-      " 0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111",
-      "0.0.2.8-0001e240-Medium-Dynamic-110011111111111111111",
-      "0.0.2.9-0001e240-medium-Dynamic-110011111111111111111",
-      "0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111",
-      "0.0.2.9-0001e240--Medium-Dynamic-110011111111111111111",
-      "hello",
+  const std::string failed = "Code FAILED.  Make sure version number matches first string";
+  const std::string seedHint = "). The seed field of a code holds 1 to 8 hexadecimal digits.";
+  const struct {
+    const char* typed;
+    std::string message;
+  } codes[] = {
+      {"", failed},
+      {" 0.0.2.9-0001e240-Medium-Dynamic-110011111111111111111", failed},
+      {"0.0.2.8-0001e240-Medium-Dynamic-110011111111111111111", failed},
+      {"0.0.2.9-0001e240-medium-Dynamic-110011111111111111111", failed},
+      {"0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111", failed},
+      {"0.0.2.9-0001e240--Medium-Dynamic-110011111111111111111", failed},
+      {"hello", failed},
+      // A seed the run could not honour: no "Code OK" and then a clock seed.
+      {"0.0.2.9-0001e2400-Medium-Dynamic-110011111111111111111",
+       failed + "\nSeed \"0001e2400\" in the code: BAD (more than 8 characters" + seedHint},
+      {"0.0.2.9--Medium-Dynamic-110011111111111111111",
+       failed + "\nSeed \"\" in the code: BAD (empty" + seedHint},
   };
   ASSERT_TRUE(Open("game.smc"));
   model_.SetSeedText("1234");
@@ -430,13 +442,13 @@ TEST_F(FormModelTest, RefusedCodeChangesNothing) {
   model_.SetCheckState(kLevelReverse, 2);
   const RunOptions before = model_.GatherRunOptions();
   const std::string code = model_.CodeText();
-  for (const char* typed : codes) {
+  for (const auto& [typed, message] : codes) {
     SCOPED_TRACE(typed);
     sink_.shown.clear();
     listener_.calls.clear();
     EXPECT_FALSE(model_.EnterCode(typed));
-    EXPECT_EQ(sink_.Texts(), std::vector<std::string>{
-                                 "Code FAILED.  Make sure version number matches first string"});
+    EXPECT_FALSE(model_.PutCode(typed));
+    EXPECT_EQ(sink_.Texts(), std::vector<std::string>{message});
     EXPECT_EQ(sink_.shown[0].caption, "QuelmRandomizer");
     EXPECT_TRUE(listener_.calls.empty());
     const RunOptions after = model_.GatherRunOptions();
@@ -536,7 +548,10 @@ TEST_F(FormModelTest, ExportPatchAndSaveSpoilerFollowASuccessfulRun) {
     model_.Randomize();
     ASSERT_TRUE(model_.RunProduced());
     EXPECT_EQ(model_.PatchName(), model_.CodeText() + ".bps");
-    EXPECT_EQ(model_.SpoilerName(FormModel::SpoilerFormat::kJson), model_.CodeText() + ".json");
+    EXPECT_EQ(model_.SpoilerName(FormModel::SpoilerFormat::kText),
+              model_.CodeText() + ".spoiler.txt");
+    EXPECT_EQ(model_.SpoilerName(FormModel::SpoilerFormat::kJson),
+              model_.CodeText() + ".spoiler.json");
     ASSERT_TRUE(model_.Save("saved.smc"));
     ASSERT_TRUE(model_.ExportPatch("run.bps"));
     // As the command line writes it: from the image without copier header to the saved image
@@ -573,6 +588,41 @@ TEST_F(FormModelTest, ExportPatchAndSaveSpoilerFollowASuccessfulRun) {
     for (size_t k = 0; k < kSettingCount; ++k)
       EXPECT_EQ(json["settings"][k]["state"], model_.CheckState(k)) << k;
   }
+}
+
+// The open ROM's patch base is kept for the next Export Patch; every patch is still the one a
+// fresh base gives, and a ROM file that changed between runs gets a base of its own.
+TEST_F(FormModelTest, ExportPatchKeepsTheBaseOfTheRomItWasMadeFrom) {
+  const auto patchOf = [&](const std::string& target) {
+    EXPECT_TRUE(model_.ExportPatch(target));
+    return files_.files[target];
+  };
+  const auto freshPatch = [&](const std::vector<uint8_t>& clean) {
+    NullMessageSink quiet;
+    const auto source = ExpandedSource::Prepare(clean, quiet);
+    return RunPatch(RunPatchBase(*source), model_.LastRun()->file, model_.CodeText());
+  };
+  ASSERT_TRUE(Open("game.smc"));
+  model_.SetSeedText("1");
+  model_.Randomize();
+  const std::vector<uint8_t> first = patchOf("1.bps");
+  EXPECT_EQ(first, freshPatch(files_.files["game.smc"]));
+  EXPECT_EQ(patchOf("1-again.bps"), first);
+
+  model_.SetSeedText("2");
+  model_.Randomize();
+  EXPECT_EQ(patchOf("2.bps"), freshPatch(files_.files["game.smc"]));
+
+  sample::SampleRomOptions other;
+  other.seed = 2;
+  files_.files["game.smc"] = sample::BuildSampleRom(other);  // changed on disk, same name
+  model_.Randomize();
+  ASSERT_TRUE(model_.RunProduced());
+  const std::vector<uint8_t> changed = patchOf("changed.bps");
+  EXPECT_EQ(changed, freshPatch(files_.files["game.smc"]));
+  std::vector<uint8_t> patched;
+  ASSERT_EQ(ApplyBps(files_.files["game.smc"], changed, patched), BpsError::kNone);
+  EXPECT_EQ(patched, model_.LastRun()->file);
 }
 
 TEST(FormControls, EveryControlHasOneIdOneNameAndItsToolTip) {

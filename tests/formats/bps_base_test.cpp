@@ -13,7 +13,7 @@
 #include "formats/bps_actions.h"
 #include "formats/reference_bps.h"
 #include "formats/stand_in_expansion.h"
-#include "rom/crc32.h"
+#include "platform/crc32.h"
 
 namespace quelm {
 namespace {
@@ -115,89 +115,6 @@ TEST(BpsBase, ThreadsShareOneBase) {
   }
   for (std::thread& thread : threads) thread.join();
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_TRUE(together[i] == alone[i]) << cases[i].name;
-}
-
-// A base read back from its own patch makes the same patches as the base that wrote it.
-TEST(BpsBase, ReadBackFromItsPatchMakesTheSamePatches) {
-  const Expansion& e = Shared();
-  const Bytes written = e.base.Patch("kept\n");
-  Bytes applied;
-  ASSERT_EQ(ApplyBps(e.clean, written, applied), BpsError::kNone);
-  EXPECT_TRUE(applied == e.expanded);
-  const std::optional<BpsBase> read =
-      BpsBase::FromPatch(e.clean, e.expanded, Crc32Update(0, e.expanded), written, "kept\n");
-  ASSERT_TRUE(read.has_value());
-  EXPECT_TRUE(read->Patch("kept\n") == written);
-  for (const Changed& c : ChangedTargets(e)) {
-    SCOPED_TRACE(c.name);
-    EXPECT_TRUE(read->Encode(c.target, "m") == e.base.Encode(c.target, "m"));
-  }
-}
-
-// A patch of the action bytes given, with the source's CRC32 and the target CRC32 given.
-Bytes HandMadePatch(const Bytes& source, const Bytes& target, const Bytes& actions,
-                    std::string_view metadata, uint32_t targetCrc) {
-  Bytes out;
-  bps_internal::WritePatchHead(source.size(), target.size(),
-                               {reinterpret_cast<const uint8_t*>(metadata.data()), metadata.size()},
-                               out);
-  out.insert(out.end(), actions.begin(), actions.end());
-  bps_internal::WritePatchTail(Crc32Update(0, source), targetCrc, out);
-  return out;
-}
-
-// Nothing in a kept base is trusted: each way it can fail to be the base's own patch refuses it.
-TEST(BpsBase, ReadingBackRefusesWhatIsNotTheBasesOwnPatch) {
-  // A small pair: the target is the source's 16 bytes twice.
-  Bytes source(16);
-  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(0x30 + i);
-  Bytes target = source;
-  target.insert(target.end(), source.begin(), source.end());
-  const uint32_t targetCrc = Crc32Update(0, target);
-  // SourceRead 16, then SourceCopy 16 from 0 (a jump of zero, spelled 0x80), as WriteAction
-  // writes them.
-  const Bytes good = {0x80 | (15 << 2), 0x80 | (15 << 2 | 2), 0x80};
-  ASSERT_TRUE(BpsBase::FromPatch(source, target, targetCrc,
-                                 HandMadePatch(source, target, good, "m", targetCrc), "m"));
-
-  Bytes otherSource = source;
-  otherSource[3] ^= 1;
-  Bytes otherTarget = target;
-  otherTarget[20] ^= 1;
-  // SourceRead 16, then a TargetRead of 16 bytes that are not the base's own.
-  Bytes wrongLiterals = {0x80 | (15 << 2), 0x80 | (15 << 2 | 1)};
-  for (uint8_t b = 0; b < 16; ++b) wrongLiterals.push_back(b);
-  Bytes damaged = HandMadePatch(source, target, good, "m", targetCrc);
-  damaged[6] ^= 0x40;
-  struct Case {
-    const char* name;
-    Bytes source, target;
-    uint32_t baseCrc;
-    Bytes patch;
-    std::string metadata;
-  };
-  const std::vector<Case> cases = {
-      {"other metadata", source, target, targetCrc,
-       HandMadePatch(source, target, good, "m", targetCrc), "n"},
-      {"another source", otherSource, target, targetCrc,
-       HandMadePatch(source, target, good, "m", targetCrc), "m"},
-      {"another base", source, otherTarget, Crc32Update(0, otherTarget),
-       HandMadePatch(source, target, good, "m", targetCrc), "m"},
-      {"the base's CRC32 misstated", source, target, targetCrc ^ 1,
-       HandMadePatch(source, target, good, "m", targetCrc), "m"},
-      {"a damaged byte", source, target, targetCrc, damaged, "m"},
-      {"a jump of zero spelled as minus zero", source, target, targetCrc,
-       HandMadePatch(source, target, {0x80 | (15 << 2), 0x80 | (15 << 2 | 2), 0x81}, "m",
-                     targetCrc),
-       "m"},
-      {"actions that write other bytes, under the base's CRC32", source, target, targetCrc,
-       HandMadePatch(source, target, wrongLiterals, "m", targetCrc), "m"},
-      {"actions that end early", source, target, targetCrc,
-       HandMadePatch(source, target, {0x80 | (15 << 2)}, "m", targetCrc), "m"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_FALSE(BpsBase::FromPatch(c.source, c.target, c.baseCrc, c.patch, c.metadata)) << c.name;
-  }
 }
 
 }  // namespace

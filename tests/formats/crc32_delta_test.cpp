@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../support/bytes.h"
-#include "rom/crc32.h"
+#include "platform/crc32.h"
 
 namespace quelm::bps_internal {
 namespace {

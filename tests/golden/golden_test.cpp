@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
 #include "platform/file_io.h"
 #include "randomizer/code.h"
-#include "rom/crc32.h"
 #include "run/run.h"
 #include "sample_rom/sample_rom.h"
 
@@ -84,15 +84,10 @@ TEST(GoldenTable, EveryCodeGivesTheSameFileAndStatus) {
     sampleOptions.copierHeader = row.headered;
     const std::vector<uint8_t> source = sample::BuildSampleRom(sampleOptions);
 
-    const std::optional<ParsedCode> parsed = ParseCode(row.code);
-    ASSERT_TRUE(parsed.has_value());
-    RunOptions options;
-    options.seedText = parsed->seedText;
-    options.difficultyIndex = parsed->difficultyIndex;
-    options.randomModeIndex = parsed->randomModeIndex;
-    options.checks = parsed->checks;
+    const std::optional<RunOptions> options = ParseCode(row.code);
+    ASSERT_TRUE(options.has_value());
     NullMessageSink sink;
-    const RunResult result = RandomizeImage(source, options, sink);
+    const RunResult result = RandomizeImage(source, *options, sink);
     ASSERT_TRUE(result.produced);
 
     EXPECT_EQ(result.code, row.code);

@@ -60,17 +60,57 @@ TEST(CodeTest, ReverseThirdStateSurvivesTheRoundTrip) {
   EXPECT_EQ(parsed->randomModeIndex, 1);
 }
 
-TEST(CodeTest, AcceptsATrailingDashAndAnyTextAsSeed) {
+TEST(CodeTest, AcceptsATrailingDashAndAnySeedTheFormHonours) {
   auto parsed = ParseCode(std::string(kExample) + "-");
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(parsed->seedText, "0001e240");
-  // The seed field is not checked; applying it later makes the run use the clock.
-  auto odd = ParseCode("0.0.2.9-not a seed-Easy-Static-000000000000000000000");
-  ASSERT_TRUE(odd.has_value());
-  EXPECT_EQ(odd->seedText, "not a seed");
-  auto empty = ParseCode("0.0.2.9--Easy-Static-000000000000000000000");
-  ASSERT_TRUE(empty.has_value());
-  EXPECT_EQ(empty->seedText, "");
+  // The seed field keeps its text: the run reads it as the form's seed field does.
+  for (const char* seed : {"1a2b", " 1A2B", "+0x1f", "00000000"}) {
+    auto code = ParseCode("0.0.2.9-" + std::string(seed) + "-Easy-Static-000000000000000000000");
+    ASSERT_TRUE(code.has_value()) << seed;
+    EXPECT_EQ(code->seedText, seed);
+  }
+}
+
+// A seed field the form would replace by the clock's seed refuses the code, with the reason on
+// a second line; the code's other fields are refused as before, with the one line.
+TEST(CodeTest, RefusesASeedItCannotHonourAndSaysWhy) {
+  const struct {
+    const char* seed;
+    const char* reason;
+  } cases[] = {
+      {"", "empty"},
+      {"1a2b3c4d0", "more than 8 characters"},
+      {"not a seed", "more than 8 characters"},
+      {"zz", "a character that is not a hexadecimal digit"},
+      {"1a2b ", "a character that is not a hexadecimal digit"},
+      {"\xF0\x9F\x8E\xB2", "a character that is not a hexadecimal digit"},  // an emoji
+      {"+", "no hexadecimal digit"},
+  };
+  for (const auto& c : cases) {
+    const std::string code =
+        "0.0.2.9-" + std::string(c.seed) + "-Easy-Static-000000000000000000000";
+    const CodeCheck check = CheckCode(code);
+    EXPECT_FALSE(check.options.has_value()) << code;
+    EXPECT_EQ(check.Refusal(), std::string(kCodeFailedText) + "\nSeed \"" + c.seed +
+                                   "\" in the code: BAD (" + c.reason +
+                                   "). The seed field of a code holds 1 to 8 hexadecimal digits.")
+        << code;
+  }
+  // A refused shape says only the first line, even with a bad seed.
+  EXPECT_EQ(CheckCode("0.0.2.8-zz-Easy-Static-000000000000000000000").Refusal(), kCodeFailedText);
+  EXPECT_EQ(CheckCode(kExample).Refusal(), "");
+}
+
+// A 2 on an on/off box is what the box shows when set to 2: checked. Only Reverse keeps it.
+TEST(CodeTest, ADigitTheBoxCannotShowIsWhatTheBoxShows) {
+  auto parsed = ParseCode("0.0.2.9-0001e240-Medium-Dynamic-222222222222222222222");
+  ASSERT_TRUE(parsed.has_value());
+  for (size_t k = 0; k < kSettingCount; ++k)
+    EXPECT_EQ(parsed->checks[k], k == kLevelReverse ? 2 : 1) << kSettingsTable[k].name;
+  auto mixed = ParseCode("0.0.2.9-0001e240-Medium-Dynamic-012012012012012012012");
+  ASSERT_TRUE(mixed.has_value());
+  EXPECT_EQ(mixed->checks, Digits("011011012011011011011"));
 }
 
 TEST(CodeTest, RefusesMalformedCodes) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "rom/crc32.h"
+#include "platform/crc32.h"
 #include "rom/expand_internal.h"
 
 namespace quelm {

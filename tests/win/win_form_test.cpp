@@ -13,9 +13,9 @@
 
 #include "../form/form_fakes.h"
 #include "form/form_controls.h"
+#include "platform/crc32.h"
 #include "platform/file_io.h"
 #include "platform/message_sink.h"
-#include "rom/crc32.h"
 #include "sample_rom/sample_rom.h"
 #include "win/main_window.h"
 #include "win/registry_settings.h"

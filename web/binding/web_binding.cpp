@@ -27,6 +27,7 @@
 #include "rom/acceptance.h"
 #include "rom/quelm_core.h"
 #include "run/expanded_source.h"
+#include "run/file_names.h"
 #include "run/run.h"
 
 namespace quelm::web {
@@ -182,8 +183,13 @@ val InspectRomJs(const val& fileBytes, double fileSize) {
 }
 
 val ParseCodeJs(const std::string& text) {
-  const std::optional<ParsedCode> code = ParseCode(text);
+  const std::optional<RunOptions> code = ParseCode(text);
   return code ? RunInputsToJs(*code) : val::null();
+}
+
+// What Enter Code shows for a refused code (two lines when the seed is why); empty when accepted.
+std::string CodeRefusalJs(const std::string& text) {
+  return CheckCode(text).Refusal();
 }
 
 std::string SeedIndicationJs(const std::string& text) {
@@ -224,6 +230,8 @@ class WebSource {
     js.set("checksum16", result.checksum16);
     js.set("crc32", result.crc32);
     js.set("saveName", result.saveName);
+    js.set("spoilerName", RunFileName(result.code, RunFile::kSpoilerText));
+    js.set("spoilerJsonName", RunFileName(result.code, RunFile::kSpoilerJson));
     js.set("spoilerText", result.spoiler.ToText());
     js.set("file", result.produced
                        ? val(emscripten::typed_memory_view(lastFile_.size(), lastFile_.data()))
@@ -332,6 +340,7 @@ EMSCRIPTEN_BINDINGS(quelm_web) {
   emscripten::function("tables", &Tables);
   emscripten::function("inspectRom", &InspectRomJs);
   emscripten::function("parseCode", &ParseCodeJs);
+  emscripten::function("codeRefusal", &CodeRefusalJs);
   emscripten::function("seedIndication", &SeedIndicationJs);
   emscripten::function("maxRomFileSize", &MaxRomFileSize);
   emscripten::class_<WebSource>("ExpandedSource")

@@ -358,9 +358,9 @@ class Page {
         $('result-checksum').textContent = result.checksumLine;
         this.offer('download-rom', result.file, result.saveName);
         this.offer('download-spoiler', new Blob([result.spoilerText], { type: 'text/plain' }),
-                   `${result.code}-spoiler.txt`);
+                   result.spoilerName);
         this.offerOnRequest('download-spoiler-json', () => this.client.spoilerJson(),
-                            'application/json', `${result.code}-spoiler.json`);
+                            'application/json', result.spoilerJsonName);
       }
       // A failed run leaves "Busy": its message has told what went wrong.
       this.showStatus(result.status);

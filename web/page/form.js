@@ -111,7 +111,7 @@ export class FormModel {
   // nothing. Returns { accepted, message } with the message the user sees.
   applyCode(text) {
     const accepted = this.model.putCode(text);
-    return { accepted, message: accepted ? this.texts.codeOk : this.texts.codeFailed };
+    return { accepted, message: accepted ? this.texts.codeOk : this.engine.codeRefusal(text) };
   }
 
   load() {

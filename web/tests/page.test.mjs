@@ -138,8 +138,9 @@ describe('the page in Chromium', () => {
       assert.deepEqual(await offered(), ['false', 'false', 'false'], label);
       const spoiler = await download(page, '#download-spoiler');
       assert.equal(spoiler.bytes.toString('utf8'), native.spoilerText, label);
+      assert.equal(spoiler.name, `${shown.code}.spoiler.txt`, label);
       const spoilerJson = await download(page, '#download-spoiler-json');
-      assert.equal(spoilerJson.name, `${shown.code}-spoiler.json`, label);
+      assert.equal(spoilerJson.name, `${shown.code}.spoiler.json`, label);
       assert.ok(spoilerJson.bytes.equals(native.spoilerJson), `${label}: the JSON spoiler differs`);
     }
     assert.deepEqual(page.errors, []);

@@ -2,7 +2,7 @@
 // table-driven result (the tests compare both against an independent implementation); it only
 // makes the 4 MB checksum of every run cheaper. Selected at run time, so the build needs no
 // processor-specific flags.
-#include "rom/crc32_clmul.h"
+#include "platform/crc32_clmul.h"
 
 #if QUELM_HAVE_CLMUL_CRC
 #include <cpuid.h>
