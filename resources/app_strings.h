@@ -30,6 +30,7 @@ constexpr std::string_view kPatchFilter = "BPS Patches (*.bps)";
 constexpr std::string_view kPatchDefaultSuffix = "bps";
 constexpr std::string_view kSpoilerTextFilter = "Spoiler Text (*.txt)";
 constexpr std::string_view kSpoilerJsonFilter = "Spoiler JSON (*.json)";
+constexpr std::string_view kSpoilerHtmlFilter = "Spoiler page (*.html)";
 constexpr std::string_view kSpoilerDefaultSuffix = "txt";
 
 // Menu 128.

@@ -88,7 +88,8 @@ bool WouldOverwrite(const BatchPlan& plan, const std::string& romPath, std::ostr
         FileNamesFor(BuildCode(seed, options.difficultyIndex, options.randomModeIndex,
                                std::span<const uint8_t, kSettingCount>(options.checks)),
                      plan.patch, plan.spoiler);
-    for (const std::string* name : {&files.file, &files.spoiler, &files.spoilerJson}) {
+    for (const std::string* name :
+         {&files.file, &files.spoiler, &files.spoilerJson, &files.spoilerHtml}) {
       if (!name->empty()) names.push_back(*name);
     }
   }
@@ -144,8 +145,8 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchArgs& args) {
                 "Write each run as a BPS patch <code>.bps from the clean image instead of the "
                 "image itself");
   cmd->add_flag("--spoiler", args.spoiler,
-                "Also write each run's report, as text (<code>.spoiler.txt) and as JSON "
-                "(<code>.spoiler.json)");
+                "Also write each run's report, as text (<code>.spoiler.txt), as JSON "
+                "(<code>.spoiler.json) and as a page (<code>.spoiler.html)");
   cmd->add_flag("--json", args.json,
                 "Print one JSON object per finished run (seed, code, checksums, status, file "
                 "names) instead of the progress line and the summary");

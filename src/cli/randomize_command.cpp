@@ -17,6 +17,7 @@
 #include "cli/stderr_sink.h"
 #include "cli/system_text.h"
 #include "formats/json_value.h"
+#include "formats/spoiler_html.h"
 #include "formats/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
@@ -74,6 +75,9 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
       ->type_name("PATH");
   cmd->add_option("--spoiler-json", args.spoilerJsonPath,
                   "Also write the report as structured JSON (docs/spoiler.schema.json)")
+      ->type_name("PATH");
+  cmd->add_option("--spoiler-html", args.spoilerHtmlPath,
+                  "Also write the report as one self-contained page to open in a browser")
       ->type_name("PATH");
   cmd->add_option("--patch", args.patchPath,
                   "Also write a BPS patch from the clean image to the randomized one (with no -o, "
@@ -213,6 +217,14 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
     if (!SaveFile(args.spoilerJsonPath, bytes, sink)) return kExitNoImage;
+  }
+  if (!args.spoilerHtmlPath.empty()) {
+    if (RefuseOverwrite(args.spoilerHtmlPath, args.romPath, Overwrite::kReportOverSource, err))
+      return kExitUsage;
+    const std::string text = SpoilerHtmlText(result.spoiler);
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
+    if (!SaveFile(args.spoilerHtmlPath, bytes, sink)) return kExitNoImage;
   }
   if (!args.patchPath.empty()) {
     if (RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, err))

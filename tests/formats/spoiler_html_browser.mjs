@@ -1,0 +1,154 @@
+// Opens HTML spoilers in headless Chromium from file://: the page makes no request of any kind,
+// reads whole with JavaScript disabled (every section there, folded, opened by a click; "Show
+// all" opens them through the address alone), and in tracker mode a click ticks a stage or a row
+// off, kept in the address's fragment across a reload.
+//   node spoiler_html_browser.mjs PAGE.html...          checks each page
+//   node spoiler_html_browser.mjs --screenshots DIR PAGE.html
+//                                                       writes spoiler-1366.png, spoiler-390.png
+//                                                       and spoiler-1366-open.png into DIR
+// Exits 77 (a skip for CTest) when Playwright is not installed (cd web && npm ci).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+let chromium;
+try {
+  ({ chromium } = createRequire(path.join(here, '../../web/package.json'))('playwright-core'));
+} catch {
+  console.log('Playwright is not installed (cd web && npm ci): skipped');
+  process.exit(77);
+}
+
+async function launch() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+           '--disable-component-update', '--no-first-run', '--disable-sync'],
+  });
+}
+
+// Opens `file` in a fresh context and logs every request beyond the page itself.
+async function open(browser, file, options = {}) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  const url = pathToFileURL(path.resolve(file)).href;
+  const requests = [];
+  const failures = [];
+  page.on('request', (r) => {
+    if (r.url().split('#')[0] !== url) requests.push(r.url());
+  });
+  page.on('console', (m) => {
+    if (m.type() === 'error') failures.push(m.text());
+  });
+  page.on('pageerror', (e) => failures.push(String(e)));
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForTimeout(300);  // late requests (icons, fonts) would come now
+  return { context, page, url, requests, failures };
+}
+
+// What a reader can see: the open sections' text and whether each section's body shows.
+async function visible(page) {
+  return page.evaluate(() => [...document.querySelectorAll('main > details')].map((d) => {
+    const body = d.querySelector(':scope > :not(summary)');
+    return { id: d.id, open: d.open, shows: !!body && body.getClientRects().length > 0 &&
+             body.checkVisibility({ contentVisibilityAuto: true }) };
+  }));
+}
+
+async function checkWithoutScript(browser, file) {
+  const { context, page, url, requests, failures } =
+      await open(browser, file, { javaScriptEnabled: false });
+  assert.deepEqual(requests, [], `${file}: requests without script`);
+  assert.deepEqual(failures, [], `${file}: errors`);
+  const sections = await visible(page);
+  assert.ok(sections.length >= 2, `${file}: sections`);
+  for (const s of sections) {
+    assert.equal(s.open, false, `${file}: ${s.id} starts folded`);
+    assert.equal(s.shows, false, `${file}: ${s.id} hides its body while folded`);
+  }
+  // The header is there from the start: code, options.
+  const header = await page.locator('header').innerText();
+  assert.match(header, /Code\s+\S+-\S+/, `${file}: the code in the header`);
+  // A click on a section's title opens it, with no script.
+  await page.locator('main > details > summary').first().click();
+  const first = (await visible(page))[0];
+  assert.ok(first.open && first.shows, `${file}: a click opens a section`);
+  // "Show all" works through the address alone.
+  await page.goto(`${url}#all`);
+  for (const s of await visible(page)) assert.ok(s.shows, `${file}: ${s.id} shown by Show all`);
+  // Ticking needs script: without it nothing marks a row.
+  assert.equal(await page.locator('.done').count(), 0);
+  assert.deepEqual(requests, [], `${file}: requests after clicks`);
+  await context.close();
+}
+
+async function checkTracker(browser, file) {
+  const { context, page, url, requests, failures } = await open(browser, file);
+  assert.deepEqual(failures, [], `${file}: errors`);
+  await page.locator('#show-all').click();
+  for (const s of await visible(page)) assert.ok(s.open, `${file}: ${s.id} opened by Show all`);
+  const node = page.locator('g[data-t]').first();
+  const row = page.locator('tr[data-t]').first();
+  const nodeTick = await node.getAttribute('data-t');
+  const rowTick = await row.getAttribute('data-t');
+  await node.click();
+  await row.click();
+  assert.equal(await page.evaluate(() => location.hash), `#t=${nodeTick}.${rowTick}`);
+  assert.equal(await node.getAttribute('class').then((c) => c.includes('done')), true);
+  // A reload keeps the ticks: they live in the address.
+  await page.reload();
+  assert.equal(await page.locator(`[data-t="${rowTick}"].done`).count() > 0, true);
+  assert.equal(await page.locator(`g[data-t="${nodeTick}"].done`).count(), 1);
+  // A second click takes the tick back.
+  await page.locator('#show-all').click();
+  await page.locator(`tr[data-t="${rowTick}"]`).first().click();
+  assert.equal(await page.evaluate(() => location.hash), `#t=${nodeTick}`);
+  assert.equal(new URL(page.url()).pathname, new URL(url).pathname);
+  assert.deepEqual(requests, [], `${file}: requests in tracker mode`);
+  await context.close();
+}
+
+async function screenshots(browser, dir, file) {
+  fs.mkdirSync(dir, { recursive: true });
+  const shots = [
+    { name: 'spoiler-1366.png', viewport: { width: 1366, height: 768 }, open: ['s-stage-order'] },
+    { name: 'spoiler-390.png', viewport: { width: 390, height: 844 }, open: ['s-stage-order'],
+      scroll: '#s-stage-order', scale: 2 },
+    { name: 'spoiler-1366-open.png', viewport: { width: 1366, height: 768 },
+      open: ['s-boss-speed', 's-candle-drops-static', 's-candle-drops-dynamic', 's-player-speed'],
+      scroll: 'main', full: true },
+  ];
+  for (const shot of shots) {
+    const { context, page } = await open(browser, file,
+        { viewport: shot.viewport, deviceScaleFactor: shot.scale || 1 });
+    await page.evaluate((ids) => ids.forEach((id) => {
+      const d = document.getElementById(id);
+      if (d) d.open = true;
+    }), shot.open);
+    if (shot.scroll) await page.evaluate((s) => document.querySelector(s).scrollIntoView(), shot.scroll);
+    await page.screenshot({ path: path.join(dir, shot.name), fullPage: false });
+    await context.close();
+  }
+}
+
+const args = process.argv.slice(2);
+const browser = await launch();
+try {
+  if (args[0] === '--screenshots') {
+    await screenshots(browser, args[1], args[2]);
+  } else {
+    assert.ok(args.length > 0, 'no page given');
+    for (const file of args) {
+      await checkWithoutScript(browser, file);
+      await checkTracker(browser, file);
+      console.log(`ok ${file}`);
+    }
+  }
+} finally {
+  await browser.close();
+}
