@@ -2,7 +2,7 @@
 // reads whole with JavaScript disabled (every section there, folded, opened by a click; "Show
 // all" opens them through the address alone), and in tracker mode a click ticks a stage or a row
 // off, kept in the address's fragment across a reload.
-//   node spoiler_html_browser.mjs PAGE.html...          checks each page
+//   node spoiler_html_browser.mjs PAGE.html|FOLDER...   checks each page (a folder's *.html)
 //   node spoiler_html_browser.mjs --screenshots DIR PAGE.html
 //                                                       writes spoiler-1366.png, spoiler-390.png
 //                                                       and spoiler-1366-open.png into DIR
@@ -66,7 +66,7 @@ async function checkWithoutScript(browser, file) {
   assert.deepEqual(requests, [], `${file}: requests without script`);
   assert.deepEqual(failures, [], `${file}: errors`);
   const sections = await visible(page);
-  assert.ok(sections.length >= 2, `${file}: sections`);
+  assert.ok(sections.length >= 1, `${file}: sections`);
   for (const s of sections) {
     assert.equal(s.open, false, `${file}: ${s.id} starts folded`);
     assert.equal(s.shows, false, `${file}: ${s.id} hides its body while folded`);
@@ -92,22 +92,29 @@ async function checkTracker(browser, file) {
   assert.deepEqual(failures, [], `${file}: errors`);
   await page.locator('#show-all').click();
   for (const s of await visible(page)) assert.ok(s.open, `${file}: ${s.id} opened by Show all`);
-  const node = page.locator('g[data-t]').first();
-  const row = page.locator('tr[data-t]').first();
-  const nodeTick = await node.getAttribute('data-t');
-  const rowTick = await row.getAttribute('data-t');
-  await node.click();
-  await row.click();
-  assert.equal(await page.evaluate(() => location.hash), `#t=${nodeTick}.${rowTick}`);
-  assert.equal(await node.getAttribute('class').then((c) => c.includes('done')), true);
+  // The last stage and the last row of the page, where it has them (a run with every option off
+  // has neither).
+  const ticks = [];
+  for (const selector of ['g[data-t]', 'tr[data-t]']) {
+    if ((await page.locator(selector).count()) > 0) {
+      ticks.push(await page.locator(selector).last().getAttribute('data-t'));
+    }
+  }
+  for (const tick of ticks) await page.locator(`[data-t="${tick}"]`).click();
+  assert.equal(await page.evaluate(() => location.hash), ticks.length ? `#t=${ticks.join('.')}` : '');
   // A reload keeps the ticks: they live in the address.
   await page.reload();
-  assert.equal(await page.locator(`[data-t="${rowTick}"].done`).count() > 0, true);
-  assert.equal(await page.locator(`g[data-t="${nodeTick}"].done`).count(), 1);
-  // A second click takes the tick back.
-  await page.locator('#show-all').click();
-  await page.locator(`tr[data-t="${rowTick}"]`).first().click();
-  assert.equal(await page.evaluate(() => location.hash), `#t=${nodeTick}`);
+  for (const tick of ticks) {
+    assert.equal(await page.locator(`[data-t="${tick}"].done`).count(), 1, `${file}: ${tick}`);
+  }
+  // A second click takes a tick back.
+  if (ticks.length) {
+    await page.locator('#show-all').click();
+    await page.locator(`[data-t="${ticks[0]}"]`).click();
+    assert.equal(await page.evaluate(() => location.hash),
+                 ticks.length > 1 ? `#t=${ticks.slice(1).join('.')}` : '');
+    assert.equal(await page.locator('.done').count(), ticks.length - 1);
+  }
   assert.equal(new URL(page.url()).pathname, new URL(url).pathname);
   assert.deepEqual(requests, [], `${file}: requests in tracker mode`);
   await context.close();
@@ -136,7 +143,10 @@ async function screenshots(browser, dir, file) {
   }
 }
 
-const args = process.argv.slice(2);
+// A folder stands for the pages in it.
+const args = process.argv.slice(2).flatMap((a) => (fs.statSync(a, { throwIfNoEntry: false })?.isDirectory()
+  ? fs.readdirSync(a).filter((f) => f.endsWith('.html')).sort().map((f) => path.join(a, f))
+  : [a]));
 const browser = await launch();
 try {
   if (args[0] === '--screenshots') {
