@@ -127,8 +127,7 @@ async function screenshots(browser, dir, file) {
     { name: 'spoiler-390.png', viewport: { width: 390, height: 844 }, open: ['s-stage-order'],
       scroll: '#s-stage-order', scale: 2 },
     { name: 'spoiler-1366-open.png', viewport: { width: 1366, height: 768 },
-      open: ['s-boss-speed', 's-candle-drops-static', 's-candle-drops-dynamic', 's-player-speed'],
-      scroll: 'main', full: true },
+      open: ['s-whip-damage', 's-boss-speed', 's-subweapon-pictures'], scroll: '#s-whip-damage' },
   ];
   for (const shot of shots) {
     const { context, page } = await open(browser, file,
@@ -143,17 +142,18 @@ async function screenshots(browser, dir, file) {
   }
 }
 
-// A folder stands for the pages in it.
-const args = process.argv.slice(2).flatMap((a) => (fs.statSync(a, { throwIfNoEntry: false })?.isDirectory()
-  ? fs.readdirSync(a).filter((f) => f.endsWith('.html')).sort().map((f) => path.join(a, f))
-  : [a]));
+const args = process.argv.slice(2);
 const browser = await launch();
 try {
   if (args[0] === '--screenshots') {
     await screenshots(browser, args[1], args[2]);
   } else {
-    assert.ok(args.length > 0, 'no page given');
-    for (const file of args) {
+    // A folder stands for the pages in it.
+    const files = args.flatMap((a) => (fs.statSync(a, { throwIfNoEntry: false })?.isDirectory()
+      ? fs.readdirSync(a).filter((f) => f.endsWith('.html')).sort().map((f) => path.join(a, f))
+      : [a]));
+    assert.ok(files.length > 0, 'no page given');
+    for (const file of files) {
       await checkWithoutScript(browser, file);
       await checkTracker(browser, file);
       console.log(`ok ${file}`);
