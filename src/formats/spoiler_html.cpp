@@ -173,7 +173,9 @@ void AppendHeader(std::string& out, const SpoilerReport& report, const std::stri
   out +=
       "<p class=\"tools\"><a href=\"#all\" id=\"show-all\">Show all</a>"
       "<a href=\"#\" id=\"fold-all\">Fold all</a><span class=\"tracker-note\">Click a stage "
-      "or a row to tick it off; the ticks stay in this page's address.</span></p></header>\n";
+      "or a row to tick it off; the ticks stay in this page's address.</span></p>\n<p "
+      "class=\"note\">In the tables the grey bar is the old value and the bar under it the "
+      "new one: red when it grew, green when it shrank.</p></header>\n";
 }
 
 std::string RunCode(const SpoilerReport& report) {

@@ -19,7 +19,8 @@ dl.run dd{margin:0;font-weight:600;overflow-wrap:anywhere}
 ul.settings{list-style:none;padding:0;margin:.3em 0;display:grid;grid-template-columns:repeat(auto-fill,minmax(215px,1fr));gap:1px 18px;font-size:.93em}
 ul.settings li{display:flex;justify-content:space-between;gap:8px;border-bottom:1px dotted var(--line)}
 ul.settings li.off b{color:var(--muted);font-weight:400}
-p.tools{margin:.9em 0 .4em}
+p.tools{margin:.9em 0 .2em}
+p.note{margin:0 0 .4em;color:var(--muted);font-size:.9em}
 p.tools a{color:var(--accent);font-weight:600;margin-right:14px}
 .tracker-note{display:none;color:var(--muted);font-size:.9em}
 .tracker .tracker-note{display:inline}
