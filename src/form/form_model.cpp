@@ -131,6 +131,7 @@ void FormModel::BeginOpen() {
 }
 
 bool FormModel::OpenFile(const std::string& name) {
+  ClearNotice();
   SetRomLoaded(false);
   ClearRun();  // opening releases the image of an earlier run, accepted or not
   romName_ = name;
@@ -175,7 +176,17 @@ bool FormModel::OpenRecentFile(size_t index) {
 }
 
 bool FormModel::WriteRunOutput(const std::string& target, std::span<const uint8_t> bytes) {
-  return files_.WriteFile(target, bytes, sink_);
+  ClearNotice();
+  if (!files_.WriteFile(target, bytes, sink_)) return false;
+  notice_ = std::string(kSavedNoticePrefix) + target;
+  Notify(kPartStatus);
+  return true;
+}
+
+void FormModel::ClearNotice() {
+  if (notice_.empty()) return;
+  notice_.clear();
+  Notify(kPartStatus);
 }
 
 bool FormModel::ExportPatch(const std::string& target) {
@@ -231,6 +242,7 @@ RunOptions FormModel::GatherRunOptions() const {
 
 void FormModel::Randomize() {
   if (!RandomizeEnabled()) return;
+  notice_.clear();
   statusText_ = RunStatusText(RunStatus::kBusy);
   Notify(kPartStatus);  // shown before the run, which is one synchronous call
   ClearRun();
@@ -258,7 +270,7 @@ bool FormModel::Save(const std::string& target) {
     ShowFileError(sink_, file_error::kInvalidHandle);
     return false;
   }
-  return files_.WriteFile(target, lastRun_->file, sink_);
+  return WriteRunOutput(target, lastRun_->file);
 }
 
 bool FormModel::PutCode(std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -335,6 +336,46 @@ TEST_F(FormModelTest, SaveWritesTheLastRunsFile) {
   // Opening releases the run, accepted or not.
   ASSERT_TRUE(Open("game.smc"));
   EXPECT_FALSE(model_.RunProduced());
+}
+
+// Every flow that writes a file says what it wrote and where; a failed write, a new run and a new
+// Open leave no such word behind.
+TEST_F(FormModelTest, EveryWriteLeavesANoticeUntilTheNextFlow) {
+  ASSERT_TRUE(Open("game.smc"));
+  model_.Randomize();
+  ASSERT_TRUE(model_.RunProduced());
+  EXPECT_EQ(model_.Notice(), "");
+
+  using Write = std::function<bool(const std::string&)>;
+  const std::vector<std::pair<std::string, Write>> writes{
+      {"out/run.smc", [&](const std::string& t) { return model_.Save(t); }},
+      {"out/run.bps", [&](const std::string& t) { return model_.ExportPatch(t); }},
+      {"out/run.spoiler.txt",
+       [&](const std::string& t) {
+         return model_.SaveSpoiler(t, FormModel::SpoilerFormat::kText);
+       }},
+      {"out/run.spoiler.json",
+       [&](const std::string& t) {
+         return model_.SaveSpoiler(t, FormModel::SpoilerFormat::kJson);
+       }},
+  };
+  for (const auto& [target, write] : writes) {
+    SCOPED_TRACE(target);
+    listener_.calls.clear();
+    ASSERT_TRUE(write(target));
+    EXPECT_EQ(model_.Notice(), "Saved " + target);
+    EXPECT_NE(listener_.All() & kPartStatus, 0u);  // the view is told to show it
+    files_.unwritable["locked"] = true;
+    EXPECT_FALSE(write("locked"));
+    EXPECT_EQ(model_.Notice(), "");  // a refused write claims nothing
+  }
+
+  ASSERT_TRUE(model_.Save("again.smc"));
+  model_.Randomize();
+  EXPECT_EQ(model_.Notice(), "");
+  ASSERT_TRUE(model_.Save("again.smc"));
+  ASSERT_TRUE(Open("game.smc"));
+  EXPECT_EQ(model_.Notice(), "");
 }
 
 TEST_F(FormModelTest, EnteredCodeReproducesTheRun) {
