@@ -59,6 +59,7 @@ JsonValue BatchEntryJson(const BatchEntry& entry) {
   j["file"] = NameOrNull(entry.file);
   j["spoiler"] = NameOrNull(entry.spoiler);
   j["spoilerJson"] = NameOrNull(entry.spoilerJson);
+  j["spoilerHtml"] = NameOrNull(entry.spoilerHtml);
   return j;
 }
 
@@ -74,11 +75,13 @@ std::string ManifestJsonText(std::span<const BatchEntry> entries, size_t total, 
 }
 
 std::string ManifestCsvText(std::span<const BatchEntry> entries) {
-  std::string text = "seed,code,checksum line,crc32,status,file,spoiler,spoiler json\n";
+  std::string text =
+      "seed,code,checksum line,crc32,status,file,spoiler,spoiler json,spoiler html\n";
   for (const BatchEntry& e : entries) {
     text += SeedText(e.seed) + ',' + CsvField(e.code) + ',' + CsvField(e.checksumLine) + ',' +
             HexDigits(e.crc32, 8) + ',' + CsvField(e.status) + ',' + CsvField(e.file) + ',' +
-            CsvField(e.spoiler) + ',' + CsvField(e.spoilerJson) + '\n';
+            CsvField(e.spoiler) + ',' + CsvField(e.spoilerJson) + ',' + CsvField(e.spoilerHtml) +
+            '\n';
   }
   return text;
 }

@@ -122,6 +122,7 @@ Finished RunOne(const ExpandedSource& source, const BpsBase* patchBase, const Ba
       entry.file = names.file;
       entry.spoiler = names.spoiler;
       entry.spoilerJson = names.spoilerJson;
+      entry.spoilerHtml = names.spoilerHtml;
       finished.entry = std::move(entry);
     } else {
       finished.writeFailed = true;
