@@ -24,7 +24,7 @@ struct SectionView {
   std::string_view titleStart;
   std::string_view kind;
   View view;
-  std::array<std::string_view, 3> attributes;  // empty ones unused; none: every record
+  std::array<std::string_view, 4> attributes;  // empty ones unused; none: every record
 };
 constexpr SectionView kSectionViews[] = {
     {"Player health", "player", View::kValues, {"health"}},
@@ -33,7 +33,7 @@ constexpr SectionView kSectionViews[] = {
     {"Whip damage", "whip", View::kValues, {"damage"}},
     {"Whip length", "whip", View::kValues, {"length"}},
     {"Item damage", "item", View::kValues, {}},
-    {"Boss behavior", "boss", View::kValues, {"attackPattern", "choice", "timing"}},
+    {"Boss behavior", "boss", View::kValues, {"attackPattern", "choice", "timing", "fixed"}},
     {"Boss speed", "boss", View::kValues, {"speed", "movement"}},
     {"Enemy health", "enemy", View::kValues, {"health"}},
     {"Enemy health", "enemy", View::kHealthChanges, {"healthChange"}},

@@ -25,6 +25,7 @@ constexpr AttributeWord kAttributeWords[] = {
     {"secondSpeed", "second speed"},
     {"movementScale", "movement scale"},
     {"gravity", "gravity"},
+    {"fixed", "fixed"},
 };
 
 // What a row is about, e.g. "Whip entry 2 damage", "Movement word at 0x81D1E7".

@@ -47,6 +47,7 @@ ATTRIBUTE_WORDS = {
     "attackPattern": "attack pattern", "choice": "choice", "timing": "timing",
     "speed": "speed", "movement": "movement word", "runningSpeed": "running speed",
     "secondSpeed": "second speed", "movementScale": "movement scale", "gravity": "gravity",
+    "fixed": "fixed",
 }
 PREFIX = {"whip": "Whip entry %d ", "items": "Item entry %d ", "enemies": "Enemy %d "}
 
