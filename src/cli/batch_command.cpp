@@ -184,7 +184,8 @@ std::vector<BatchEntry> EarlierRuns(const BatchPlan& plan) {
            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     if (ours.count(entry.code) || !names.insert(entry.file).second) continue;
     bool whole = true;
-    for (const std::string* name : {&entry.file, &entry.spoiler, &entry.spoilerJson}) {
+    for (const std::string* name :
+         {&entry.file, &entry.spoiler, &entry.spoilerJson, &entry.spoilerHtml}) {
       std::error_code ec;
       if (!name->empty() &&
           !fs::is_regular_file(fs::symlink_status(fs::path(plan.folder) / *name, ec)))
