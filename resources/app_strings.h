@@ -35,6 +35,7 @@ constexpr std::string_view kPatchFilter = "BPS Patches (*.bps)";
 constexpr std::string_view kPatchDefaultSuffix = "bps";
 constexpr std::string_view kSpoilerTextFilter = "Spoiler Text (*.txt)";
 constexpr std::string_view kSpoilerJsonFilter = "Spoiler JSON (*.json)";
+constexpr std::string_view kSpoilerHtmlFilter = "Spoiler page (*.html)";
 constexpr std::string_view kSpoilerDefaultSuffix = "txt";
 // Titles of the save dialogs of the added commands (Save keeps the system's own title).
 constexpr std::string_view kExportPatchTitle = "Export Patch";

@@ -139,17 +139,19 @@ void QuelmRandomizerApp::onExportPatchTriggered() {
 void QuelmRandomizerApp::onSaveSpoilerTriggered() {
   using Format = form::FormModel::SpoilerFormat;
   const QString textFilter = ToQString(text::kSpoilerTextFilter);
+  const QString jsonFilter = ToQString(text::kSpoilerJsonFilter);
+  const QString htmlFilter = ToQString(text::kSpoilerHtmlFilter);
   QString chosenFilter;
   const QString target =
       m_dialogs.getSaveFileName(m_frame.get(), ToQString(text::kSaveSpoilerTitle),
                                 QString::fromStdString(m_model.SpoilerName(Format::kText)),
                                 ToQString(text::kSpoilerDefaultSuffix),
-                                {textFilter, ToQString(text::kSpoilerJsonFilter)}, &chosenFilter);
+                                {textFilter, jsonFilter, htmlFilter}, &chosenFilter);
   if (target.isEmpty()) return;
   // The filter decides the format, whatever the name ends with.
-  m_model.SaveSpoiler(ToStdString(target), chosenFilter == ToQString(text::kSpoilerJsonFilter)
-                                               ? Format::kJson
-                                               : Format::kText);
+  m_model.SaveSpoiler(ToStdString(target), chosenFilter == jsonFilter   ? Format::kJson
+                                           : chosenFilter == htmlFilter ? Format::kHtml
+                                                                        : Format::kText);
 }
 
 void QuelmRandomizerApp::onRecentFileTriggered(int index) {

@@ -145,7 +145,8 @@ bool WouldOverwrite(const BatchPlan& plan, const std::string& romPath, std::ostr
         FileNamesFor(BuildCode(seed, options.difficultyIndex, options.randomModeIndex,
                                std::span<const uint8_t, kSettingCount>(options.checks)),
                      plan.patch, plan.spoiler);
-    for (const std::string* name : {&files.file, &files.spoiler, &files.spoilerJson}) {
+    for (const std::string* name :
+         {&files.file, &files.spoiler, &files.spoilerJson, &files.spoilerHtml}) {
       if (!name->empty()) names.push_back(*name);
     }
   }
@@ -183,7 +184,8 @@ std::vector<BatchEntry> EarlierRuns(const BatchPlan& plan) {
            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     if (ours.count(entry.code) || !names.insert(entry.file).second) continue;
     bool whole = true;
-    for (const std::string* name : {&entry.file, &entry.spoiler, &entry.spoilerJson}) {
+    for (const std::string* name :
+         {&entry.file, &entry.spoiler, &entry.spoilerJson, &entry.spoilerHtml}) {
       std::error_code ec;
       if (!name->empty() &&
           !fs::is_regular_file(fs::symlink_status(fs::path(plan.folder) / *name, ec)))
@@ -230,8 +232,8 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchArgs& args) {
                 "Write each run as a BPS patch <code>.bps from the clean image instead of the "
                 "image itself");
   cmd->add_flag("--spoiler", args.spoiler,
-                "Also write each run's report, as text (<code>.spoiler.txt) and as JSON "
-                "(<code>.spoiler.json)");
+                "Also write each run's report, as text (<code>.spoiler.txt), as JSON "
+                "(<code>.spoiler.json) and as a page (<code>.spoiler.html)");
   cmd->add_flag("--json", args.json,
                 "Print one JSON object per finished run (seed, code, checksums, status, file "
                 "names) instead of the progress line and the summary");

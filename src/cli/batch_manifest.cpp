@@ -100,7 +100,8 @@ std::vector<BatchEntry> ReadManifestCsv(std::string_view text) {
       continue;
     }
     const std::optional<std::vector<std::string>> f = CsvFields(line);
-    if (!f || f->size() != 8) continue;
+    // A manifest written before the spoiler page had its column has one field less.
+    if (!f || (f->size() != 8 && f->size() != 9)) continue;
     const std::optional<uint32_t> seed = HexNumber((*f)[0]);
     const std::optional<uint32_t> crc = HexNumber((*f)[3]);
     // "Checksum: 3a0 CRC32: 79e098d": the 16-bit sum is the first number.
@@ -125,6 +126,7 @@ std::vector<BatchEntry> ReadManifestCsv(std::string_view text) {
     entry.file = (*f)[5];
     entry.spoiler = (*f)[6];
     entry.spoilerJson = (*f)[7];
+    if (f->size() == 9 && PlainName((*f)[8])) entry.spoilerHtml = (*f)[8];
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -155,6 +157,7 @@ JsonValue BatchEntryJson(const BatchEntry& entry) {
   j["file"] = NameOrNull(entry.file);
   j["spoiler"] = NameOrNull(entry.spoiler);
   j["spoilerJson"] = NameOrNull(entry.spoilerJson);
+  j["spoilerHtml"] = NameOrNull(entry.spoilerHtml);
   return j;
 }
 
@@ -170,11 +173,13 @@ std::string ManifestJsonText(std::span<const BatchEntry> entries, size_t total, 
 }
 
 std::string ManifestCsvText(std::span<const BatchEntry> entries) {
-  std::string text = "seed,code,checksum line,crc32,status,file,spoiler,spoiler json\n";
+  std::string text =
+      "seed,code,checksum line,crc32,status,file,spoiler,spoiler json,spoiler html\n";
   for (const BatchEntry& e : entries) {
     text += SeedText(e.seed) + ',' + CsvField(e.code) + ',' + CsvField(e.checksumLine) + ',' +
             HexDigits(e.crc32, 8) + ',' + CsvField(e.status) + ',' + CsvField(e.file) + ',' +
-            CsvField(e.spoiler) + ',' + CsvField(e.spoilerJson) + '\n';
+            CsvField(e.spoiler) + ',' + CsvField(e.spoilerJson) + ',' + CsvField(e.spoilerHtml) +
+            '\n';
   }
   return text;
 }

@@ -23,6 +23,7 @@ struct BatchEntry {
   std::string file;    // <code>.smc, or <code>.bps with --patch
   std::string spoiler;
   std::string spoilerJson;
+  std::string spoilerHtml;
 };
 
 // Where a batch stands when its manifest is written.

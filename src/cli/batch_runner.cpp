@@ -16,6 +16,7 @@
 #include "cli/interrupt_watch.h"
 #include "cli/patch_command.h"
 #include "cli/progress_line.h"
+#include "formats/spoiler_html.h"
 #include "formats/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
@@ -91,14 +92,16 @@ Finished RunOne(const ExpandedSource& source, const BpsBase* patchBase, const Ba
   if (result.produced) {
     const BatchFileNames names = FileNamesFor(result.code, plan.patch, plan.spoiler);
     std::vector<uint8_t> patch;
-    std::string spoilerText, spoilerJson;
+    std::string spoilerText, spoilerJson, spoilerHtml;
     std::vector<OutputFile> files;
     // The reports go first, as with randomize: the image or patch is the run's last file.
     if (plan.spoiler) {
       spoilerText = result.spoiler.ToText();
       spoilerJson = SpoilerJsonText(result.spoiler);
+      spoilerHtml = SpoilerHtmlText(result.spoiler);
       files.push_back({names.spoiler, Bytes(spoilerText)});
       files.push_back({names.spoilerJson, Bytes(spoilerJson)});
+      files.push_back({names.spoilerHtml, Bytes(spoilerHtml)});
     }
     if (patchBase) {
       patch = RunPatch(*patchBase, result.Image(), result.code);
@@ -118,6 +121,7 @@ Finished RunOne(const ExpandedSource& source, const BpsBase* patchBase, const Ba
       entry.file = names.file;
       entry.spoiler = names.spoiler;
       entry.spoilerJson = names.spoilerJson;
+      entry.spoilerHtml = names.spoilerHtml;
       finished.entry = std::move(entry);
     } else {
       finished.writeFailed = true;
@@ -175,6 +179,7 @@ BatchFileNames FileNamesFor(const std::string& code, bool patch, bool spoiler) {
   if (spoiler) {
     names.spoiler = RunFileName(code, RunFile::kSpoilerText);
     names.spoilerJson = RunFileName(code, RunFile::kSpoilerJson);
+    names.spoilerHtml = RunFileName(code, RunFile::kSpoilerHtml);
   }
   return names;
 }

@@ -31,6 +31,7 @@ struct BatchFileNames {
   std::string file;
   std::string spoiler;
   std::string spoilerJson;
+  std::string spoilerHtml;
 };
 BatchFileNames FileNamesFor(const std::string& code, bool patch, bool spoiler);
 

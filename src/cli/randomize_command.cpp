@@ -19,6 +19,7 @@
 #include "cli/stderr_sink.h"
 #include "cli/system_text.h"
 #include "formats/json_value.h"
+#include "formats/spoiler_html.h"
 #include "formats/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
@@ -78,6 +79,9 @@ CLI::App* AddRandomizeCommand(CLI::App& app, RandomizeArgs& args) {
       ->type_name("PATH");
   cmd->add_option("--spoiler-json", args.spoilerJsonPath,
                   "Also write the report as structured JSON (docs/spoiler.schema.json)")
+      ->type_name("PATH");
+  cmd->add_option("--spoiler-html", args.spoilerHtmlPath,
+                  "Also write the report as one self-contained page to open in a browser")
       ->type_name("PATH");
   cmd->add_option("--patch", args.patchPath,
                   "Also write a BPS patch from the clean image to the randomized one (with no -o, "
@@ -205,10 +209,12 @@ bool RefuseNamedTargets(const RandomizeArgs& args, std::ostream& err) {
   const NamedOutput given[] = {{"-o", args.output},
                                {"--patch", args.patchPath},
                                {"--spoiler", args.spoilerPath},
-                               {"--spoiler-json", args.spoilerJsonPath}};
+                               {"--spoiler-json", args.spoilerJsonPath},
+                               {"--spoiler-html", args.spoilerHtmlPath}};
   return RefuseOverwrite(args.output, args.romPath, Overwrite::kImageOverSource, err) ||
          RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, err) ||
          RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err) ||
+         RefuseOverwrite(args.spoilerHtmlPath, args.romPath, Overwrite::kReportOverSource, err) ||
          RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, err) ||
          RefuseClash(given, err) || RefuseUnsaveable(args.output, "randomized image", err) ||
          RefuseUnsaveable(args.spoilerPath, "spoiler report", err);
@@ -254,6 +260,9 @@ bool WriteRunFiles(const RandomizeArgs& args, const RunResult& result, const std
     return false;
   if (!args.spoilerJsonPath.empty() &&
       !save(args.spoilerJsonPath, text(SpoilerJsonText(result.spoiler))))
+    return false;
+  if (!args.spoilerHtmlPath.empty() &&
+      !save(args.spoilerHtmlPath, text(SpoilerHtmlText(result.spoiler))))
     return false;
   if (!args.patchPath.empty()) {
     // Source and target without copier header: the patch fits the ROM with or without one.
@@ -307,7 +316,8 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   const NamedOutput named[] = {{args.output.empty() ? "the image" : "-o", writeImage ? target : ""},
                                {"--patch", args.patchPath},
                                {"--spoiler", args.spoilerPath},
-                               {"--spoiler-json", args.spoilerJsonPath}};
+                               {"--spoiler-json", args.spoilerJsonPath},
+                               {"--spoiler-html", args.spoilerHtmlPath}};
   if ((writeImage && RefuseOverwrite(target, args.romPath, Overwrite::kImageOverSource, refusal)) ||
       RefuseClash(named, refusal) ||
       (writeImage && RefuseUnsaveable(target, "randomized image", refusal))) {

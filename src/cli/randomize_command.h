@@ -23,6 +23,7 @@ struct RandomizeArgs {
   std::string output;
   std::string spoilerPath;
   std::string spoilerJsonPath;
+  std::string spoilerHtmlPath;
   std::string patchPath;  // with no output path, only the patch is written
   bool json = false;
   OptionFlagValues flags;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "form/form_texts.h"
+#include "formats/spoiler_html.h"
 #include "formats/spoiler_json.h"
 #include "platform/file_error.h"
 #include "platform/product_version.h"
@@ -223,8 +224,9 @@ bool FormModel::SaveSpoiler(const std::string& target, SpoilerFormat format) {
     ShowFileError(sink_, file_error::kInvalidHandle);
     return false;
   }
-  const std::string text = format == SpoilerFormat::kJson ? SpoilerJsonText(lastRun_->spoiler)
-                                                          : lastRun_->spoiler.ToText();
+  const std::string text = format == SpoilerFormat::kJson   ? SpoilerJsonText(lastRun_->spoiler)
+                           : format == SpoilerFormat::kHtml ? SpoilerHtmlText(lastRun_->spoiler)
+                                                            : lastRun_->spoiler.ToText();
   return WriteRunOutput(
       target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
@@ -235,8 +237,15 @@ std::string FormModel::PatchName() const {
 
 std::string FormModel::SpoilerName(SpoilerFormat format) const {
   if (!lastRun_) return {};
-  return RunFileName(lastRun_->code, format == SpoilerFormat::kJson ? RunFile::kSpoilerJson
-                                                                    : RunFile::kSpoilerText);
+  switch (format) {
+    case SpoilerFormat::kJson:
+      return RunFileName(lastRun_->code, RunFile::kSpoilerJson);
+    case SpoilerFormat::kHtml:
+      return RunFileName(lastRun_->code, RunFile::kSpoilerHtml);
+    case SpoilerFormat::kText:
+      break;
+  }
+  return RunFileName(lastRun_->code, RunFile::kSpoilerText);
 }
 
 RunOptions FormModel::GatherRunOptions() const {

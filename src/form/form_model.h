@@ -155,13 +155,14 @@ class FormModel {
   bool OpenRecentFile(size_t index);
 
   // After a run that produced an image: File > Export Patch (a BPS patch from the ROM file the
-  // run read to the file Save writes) and File > Save Spoiler (the run's report as text or
-  // JSON), both written atomically. Without such a run the file error "Invalid handle." is shown.
+  // run read to the file Save writes) and File > Save Spoiler (the run's report as text, JSON or
+  // a page to open in a browser), both written atomically. Without such a run the file error
+  // "Invalid handle." is shown.
   bool ExportPatch(const std::string& target);
-  enum class SpoilerFormat { kText, kJson };
+  enum class SpoilerFormat { kText, kJson, kHtml };
   bool SaveSpoiler(const std::string& target, SpoilerFormat format);
   // The names the dialogs propose (RunFileName): the last run's code followed by ".bps",
-  // ".spoiler.txt" or ".spoiler.json".
+  // ".spoiler.txt", ".spoiler.json" or ".spoiler.html".
   std::string PatchName() const;
   std::string SpoilerName(SpoilerFormat format) const;
 

@@ -11,6 +11,7 @@ enum class RunFile {
   kPatch,        // <code>.bps
   kSpoilerText,  // <code>.spoiler.txt
   kSpoilerJson,  // <code>.spoiler.json
+  kSpoilerHtml,  // <code>.spoiler.html
 };
 
 constexpr std::string_view RunFileSuffix(RunFile kind) {
@@ -23,6 +24,8 @@ constexpr std::string_view RunFileSuffix(RunFile kind) {
       return ".spoiler.txt";
     case RunFile::kSpoilerJson:
       return ".spoiler.json";
+    case RunFile::kSpoilerHtml:
+      return ".spoiler.html";
   }
   return ".smc";
 }

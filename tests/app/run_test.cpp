@@ -228,7 +228,8 @@ class RunTest : public QObject {
     h.dialogs.saveFilterReplies.push_back(0);
     h.Frame()->saveSpoilerAction()->trigger();
     QCOMPARE(h.dialogs.saveFilters, QStringList({QStringLiteral("Spoiler Text (*.txt)"),
-                                                 QStringLiteral("Spoiler JSON (*.json)")}));
+                                                 QStringLiteral("Spoiler JSON (*.json)"),
+                                                 QStringLiteral("Spoiler page (*.html)")}));
     QCOMPARE(h.dialogs.saveProposedName, kDefaultCode + QStringLiteral(".spoiler.txt"));
     h.dialogs.saveReplies.push_back(dir_.filePath("run.json"));
     h.dialogs.saveFilterReplies.push_back(1);
@@ -252,6 +253,14 @@ class RunTest : public QObject {
                  .value(QStringLiteral("title"))
                  .toString(),
              QStringLiteral("Run"));
+    // The page, whatever the name ends with: the bytes the form model writes for the run.
+    h.dialogs.saveReplies.push_back(dir_.filePath("run-page.txt"));
+    h.dialogs.saveFilterReplies.push_back(2);
+    h.Frame()->saveSpoilerAction()->trigger();
+    QVERIFY(h.dialogs.messages.empty());
+    const QByteArray page = ReadFileBytes(dir_.filePath("run-page.txt"));
+    QVERIFY(page.startsWith("<!DOCTYPE html>\n"));
+    QVERIFY(page.contains(kDefaultCode.toUtf8()));
 
     // A new Open releases the run and its exports.
     h.Open(rom_);

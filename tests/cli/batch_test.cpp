@@ -62,7 +62,7 @@ class BatchTest : public ::testing::Test {
     EXPECT_EQ(csv.size(), manifest["runs"].size() + 1);
     size_t row = 1;
     for (const auto& run : manifest["runs"]) {
-      for (const char* key : {"file", "spoiler", "spoilerJson"}) {
+      for (const char* key : {"file", "spoiler", "spoilerJson", "spoilerHtml"}) {
         if (!run[key].is_null()) names.insert(run[key].get<std::string>());
       }
       if (row < csv.size()) {
@@ -148,14 +148,16 @@ TEST_F(BatchTest, PatchesAndSpoilersMatchTheRun) {
       EXPECT_EQ(run["file"], code + ".bps");
       EXPECT_EQ(run["spoiler"], code + ".spoiler.txt");
       EXPECT_EQ(run["spoilerJson"], code + ".spoiler.json");
+      EXPECT_EQ(run["spoilerHtml"], code + ".spoiler.html");
 
       const ProgramResult one =
           Run({"randomize", rom, "--code", code, "-o", "one.smc", "--spoiler", "one.txt",
-               "--spoiler-json", "one.json", "--patch", "one.bps"});
+               "--spoiler-json", "one.json", "--spoiler-html", "one.html", "--patch", "one.bps"});
       ASSERT_EQ(Lines(one.out).size(), 3u) << one.err;
       // What randomize writes for the same code, byte for byte.
       EXPECT_TRUE(ReadBytes(dir_ / "out" / (code + ".bps")) == ReadBytes(dir_ / "one.bps"));
       EXPECT_EQ(ReadText(dir_ / "out" / (code + ".spoiler.json")), ReadText(dir_ / "one.json"));
+      EXPECT_EQ(ReadText(dir_ / "out" / (code + ".spoiler.html")), ReadText(dir_ / "one.html"));
       // The patch turns the clean image into the run's image, and names the code first.
       const Bytes patch = ReadBytes(dir_ / "out" / (code + ".bps"));
       BpsHeader header;

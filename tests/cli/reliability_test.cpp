@@ -39,7 +39,7 @@ class ReliabilityTest : public HardeningTest {
     std::set<std::string> names = {"index.json", "index.csv"};
     EXPECT_EQ(Lines(ReadText(folder / "index.csv")).size(), index.at("runs").size() + 1);
     for (const auto& run : index.at("runs")) {
-      for (const char* key : {"file", "spoiler", "spoilerJson"}) {
+      for (const char* key : {"file", "spoiler", "spoilerJson", "spoilerHtml"}) {
         if (!run.at(key).is_null()) names.insert(run.at(key).get<std::string>());
       }
     }
@@ -185,7 +185,7 @@ TEST_F(ReliabilityTest, ForcedBatchIntoAnEarlierFolderListsEveryRunFileThere) {
   nlohmann::json index;
   std::set<std::string> listed = Listed(dir_ / "out", index);
   // The run whose image was removed keeps its reports in the folder but is no longer listed.
-  for (const char* key : {"spoiler", "spoilerJson"})
+  for (const char* key : {"spoiler", "spoilerJson", "spoilerHtml"})
     listed.insert(first.at("runs").at(0).at(key).get<std::string>());
   EXPECT_EQ(Listing(dir_ / "out"), listed);
   std::vector<std::string> seeds;

@@ -12,6 +12,7 @@
 #include "form/form_texts.h"
 #include "form_fakes.h"
 #include "formats/bps.h"
+#include "formats/spoiler_html.h"
 #include "formats/spoiler_json.h"
 #include "randomizer/code.h"
 #include "run/expanded_source.h"
@@ -587,6 +588,20 @@ TEST_F(FormModelTest, ExportPatchAndSaveSpoilerFollowASuccessfulRun) {
     ASSERT_EQ(json["settings"].size(), kSettingCount);
     for (size_t k = 0; k < kSettingCount; ++k)
       EXPECT_EQ(json["settings"][k]["state"], model_.CheckState(k)) << k;
+
+    // The page is the command line's --spoiler-html for the same code: the bytes of a run of the
+    // code made apart from the form.
+    EXPECT_EQ(model_.SpoilerName(FormModel::SpoilerFormat::kHtml),
+              model_.CodeText() + ".spoiler.html");
+    ASSERT_TRUE(model_.SaveSpoiler("run.html", FormModel::SpoilerFormat::kHtml));
+    const std::optional<RunOptions> apart = ParseCode(model_.CodeText());
+    ASSERT_TRUE(apart);
+    RecordingSink apartSink;
+    const RunResult again = RandomizeImage(clean, *apart, apartSink);
+    ASSERT_TRUE(again.produced);
+    const std::string html = SpoilerHtmlText(again.spoiler);
+    EXPECT_EQ(std::string(files_.files["run.html"].begin(), files_.files["run.html"].end()), html);
+    EXPECT_NE(html.find(model_.CodeText()), std::string::npos);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "form/form_model.h"
 #include "form/form_texts.h"
 #include "form/settings_store.h"
+#include "formats/spoiler_html.h"
 #include "formats/spoiler_json.h"
 #include "platform/message_sink.h"
 #include "platform/product_version.h"
@@ -245,6 +246,9 @@ class WebSource {
   // writes; empty when the last run produced nothing. Asked for when the user downloads it: a
   // run that is never saved as JSON does not pay for writing it.
   std::string SpoilerJson() const { return lastRun_ ? SpoilerJsonText(lastRun_->spoiler) : ""; }
+  // The report as one self-contained page, byte for byte what --spoiler-html writes; empty as
+  // above.
+  std::string SpoilerHtml() const { return lastRun_ ? SpoilerHtmlText(lastRun_->spoiler) : ""; }
 
  private:
   RecordingSink sink_;
@@ -349,7 +353,8 @@ EMSCRIPTEN_BINDINGS(quelm_web) {
       .function("messages", &WebSource::Messages)
       .function("hasCopierHeader", &WebSource::HasCopierHeader)
       .function("run", &WebSource::Run)
-      .function("spoilerJson", &WebSource::SpoilerJson);
+      .function("spoilerJson", &WebSource::SpoilerJson)
+      .function("spoilerHtml", &WebSource::SpoilerHtml);
   emscripten::class_<WebForm>("FormModel")
       .constructor<>()
       .function("checks", &WebForm::Checks)
