@@ -6,11 +6,11 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { checksOf, cliArgs, nativeInfo, nativeRun, optionSets, pageDir, standIn } from './support.mjs';
+import { checksOf, cliArgs, nativeInfo, nativeRun, optionSets, pageFile, standIn } from './support.mjs';
 
-const { default: createQuelmEngine } = await import(path.join(pageDir, 'quelm_engine.mjs'));
+const { default: createQuelmEngine } = await import(pageFile('quelm_engine.mjs'));
 const engine = await createQuelmEngine({
-  wasmBinary: fs.readFileSync(path.join(pageDir, 'quelm_engine.wasm')),
+  wasmBinary: fs.readFileSync(pageFile('quelm_engine.wasm')),
 });
 
 function bytesOf(file) {
