@@ -3,8 +3,10 @@
 // model and the engine.
 import { loadEngine } from './engine_client.js';
 import { FormModel, SettingsStore } from './form.js';
+import { buildBoxes } from './option_boxes.js';
 import { codeLink, readFragment, settingsLink, settingsOfCode, showCodeInAddress } from './page_links.js';
 import { addToHistory, forgetRom, readHistory, readRememberedRom, rememberRom } from './page_store.js';
+import { applyPatchFiles, saveBlob } from './patch_files.js';
 import { drawSpoiler } from './spoiler_view.js';
 
 const $ = (id) => document.getElementById(id);
@@ -24,7 +26,6 @@ const TEXTS = {
   running: 'Randomizing…',
   applying: 'Applying the patch…',
   linkCopied: 'Link copied.',
-  notAvailable: 'Greyed out: nothing in this version acts on this option yet; its state still goes into the code.',
 };
 
 // What the acceptance decision found, in words, for the ROM facts.
@@ -77,7 +78,7 @@ class Page {
     form.tables.randomModeNames.forEach((name, i) => mode.add(new Option(name, String(i))));
     $('difficulty').max = String(form.tables.difficultyNames.length - 1);
 
-    this.boxes = this.buildBoxes();
+    this.boxes = buildBoxes(form, (event, k) => this.onBoxClicked(event, k));
     this.wire();
     this.showForm();
     this.showStatus(form.texts.statusReady);  // the desktop's idle status
@@ -87,72 +88,6 @@ class Page {
     $('start-note').hidden = true;
     $('form').hidden = false;
     $('form').setAttribute('aria-busy', 'false');
-  }
-
-  buildBoxes() {
-    const form = this.form;
-    const groups = new Map();
-    const groupBox = (name) => {
-      if (name === form.caption('IDC_GROUP_COMMON')) return $('boxes-common');
-      if (!groups.has(name)) {
-        const fieldset = document.createElement('fieldset');
-        fieldset.className = 'group boxes-group';
-        fieldset.id = `group-${name.toLowerCase() || 'options'}`;
-        const legend = document.createElement('legend');
-        legend.textContent = name || 'Options';
-        fieldset.append(legend);
-        const list = document.createElement('div');
-        list.className = 'boxes';
-        fieldset.append(list);
-        groups.set(name, { fieldset, list });
-      }
-      return groups.get(name).list;
-    };
-    const boxes = form.boxes().map((box) => {
-      const row = document.createElement('div');
-      row.className = 'box';
-      const input = document.createElement('input');
-      input.type = 'checkbox';
-      input.id = box.id;
-      input.name = box.name;
-      input.disabled = !box.enabled;
-      input.dataset.index = String(box.index);
-      const label = document.createElement('label');
-      label.htmlFor = box.id;
-      label.textContent = box.label;
-      // The description is printed under the box (no hover needed, touch works) and read as
-      // the box's description.
-      const tip = document.createElement('span');
-      tip.id = `${box.id}-tip`;
-      tip.className = 'tip';
-      this.setTip(input, tip, box.toolTip);
-      label.title = box.toolTip;
-      row.append(input, label);
-      const described = [tip.id];
-      if (box.tristate) {
-        const stateText = document.createElement('span');
-        stateText.className = 'state-text';
-        stateText.id = `${box.id}-state`;
-        row.append(stateText);
-        described.push(stateText.id);
-      }
-      row.append(tip);
-      if (!box.enabled) {
-        const why = document.createElement('span');
-        why.id = `${box.id}-why`;
-        why.className = 'tip why';
-        why.textContent = TEXTS.notAvailable;
-        row.append(why);
-        described.push(why.id);
-      }
-      input.setAttribute('aria-describedby', described.join(' '));
-      groupBox(box.group).append(row);
-      input.addEventListener('click', (event) => this.onBoxClicked(event, box.index));
-      return input;
-    });
-    // The groups in the order of their first box in the settings table, as on the desktop form.
-    for (const { fieldset } of groups.values()) $('option-groups').append(fieldset);
-    return boxes;
   }
 
   setTip(control, tipElement, text) {
@@ -637,37 +572,23 @@ class Page {
     const rom = $('patch-rom-file').files[0];
     const patch = $('patch-file').files[0];
     if (!rom || !patch || this.busy) return;
-    const limit = this.client.engine.maxRomFileSize();
     this.clearMessage();
     this.setBusy(TEXTS.applying);
     let applied;
     try {
-      // Files beyond any ROM's size are not read: the engine refuses them as empty.
-      const read = (file) => (file.size > limit ? new ArrayBuffer(0) : file.arrayBuffer());
-      applied = await this.client.applyPatch(await read(rom), rom.name, await read(patch), patch.name);
+      applied = await applyPatchFiles(this.client, rom, patch);
     } catch (error) {
-      this.setBusy(null);
       this.showMessage(String(error.message || error), 'refusal');
       return;
+    } finally {
+      this.setBusy(null);
     }
-    this.setBusy(null);
     if (!applied.applied) {
       this.showMessage(applied.text.trimEnd(), 'refusal');
       return;
     }
-    // Named after the patch, with the clean ROM's extension.
-    const extension = /\.[^.]+$/.exec(rom.name)?.[0] || '.smc';
-    const name = patch.name.replace(/\.bps$/i, '') + extension;
-    const url = URL.createObjectURL(applied.file);
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    link.hidden = true;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
-    this.showMessage(`Patched: ${name}${applied.text ? `\n${applied.text.trimEnd()}` : ''}`);
+    saveBlob(applied.file, applied.name);
+    this.showMessage(`Patched: ${applied.name}${applied.text ? `\n${applied.text.trimEnd()}` : ''}`);
   }
 }
 

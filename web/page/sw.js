@@ -4,7 +4,7 @@
 // is no network. Every other file carries its content's hash in its name, so a new page never
 // takes an old module from the copy, and the copy of a version is one consistent set.
 const VERSION = '@PAGE_VERSION@';
-const FILES = [@PAGE_FILES@];
+const FILES = [/* @PAGE_FILES@ */];  // filled in when the page is built
 const CACHE = `quelm-page-${VERSION}`;
 
 self.addEventListener('install', (event) => {

@@ -64,7 +64,7 @@ for (const name of UNNAMED) {
   if (name === 'sw.js') {
     bytes = Buffer.from(bytes.toString('utf8')
       .replace('@PAGE_VERSION@', version)
-      .replace('@PAGE_FILES@', files.map((file) => `'${file}'`).join(', ')), 'utf8');
+      .replace('/* @PAGE_FILES@ */', files.map((file) => `'${file}'`).join(', ')), 'utf8');
   }
   fs.writeFileSync(path.join(to, name), bytes);
 }
