@@ -37,7 +37,9 @@ AppliedPatch ApplyPatchFile(std::span<const uint8_t> romFile, std::string_view r
   // The same limit as a ROM file that is opened: anything larger is no cartridge image.
   for (const auto& [bytes, name] : {std::pair{romFile, romName}, std::pair{patch, patchName}}) {
     if (bytes.empty() || bytes.size() > kMaxRomFileSize) {
-      return Refused(std::string(name) + " is too large or empty.\n");
+      AppliedPatch refused;  // read as nothing at all: no patch was tried
+      refused.text = std::string(name) + " is too large or empty.\n";
+      return refused;
     }
   }
   const bool header =

@@ -32,7 +32,8 @@ struct AppliedPatch {
   bool applied = false;
   // The patched file: the ROM file's copier header (if it had one), then the patched image.
   std::vector<uint8_t> file;
-  // When refused: why, and that nothing was produced, one sentence a line. When applied: the
+  // When refused: why (and, for a patch that was tried, that nothing was written), one sentence
+  // a line, as the command line's apply-patch says it. When applied: the
   // patch's metadata as text (unprintable characters as '.'), possibly empty.
   std::string text;
 };

@@ -92,7 +92,10 @@ TEST(PatchFlowTest, AWrongRomOrADamagedPatchIsRefusedWithNothingProduced) {
     EXPECT_FALSE(applied.applied);
     EXPECT_TRUE(applied.file.empty());
     EXPECT_EQ(applied.text.rfind(c.text, 0), 0u) << applied.text;
-    EXPECT_TRUE(applied.text.ends_with("Nothing was written.\n")) << applied.text;
+    // As apply-patch says it: a patch that was tried and refused ends so.
+    EXPECT_EQ(applied.text.ends_with("Nothing was written.\n"),
+              c.text.find("too large or empty") == std::string::npos)
+        << applied.text;
   }
 }
 

@@ -603,6 +603,16 @@ describe('links, patches, the spoiler, offline: the page players use', () => {
     await page.close();
   });
 
+  test('opened from a file, the page says how to serve it instead of a half-drawn form', async () => {
+    const page = await context.newPage();
+    await page.goto(`file://${path.join(pageDir, 'index.html')}`);
+    await page.waitForFunction(() => document.getElementById('start-note').getAttribute('role') === 'alert');
+    assert.match(await page.textContent('#start-note'), /^This page must be served, not opened as a file: /);
+    assert.equal(await page.isVisible('#start-note'), true);
+    assert.equal(await page.isVisible('#form'), false);
+    await page.close();
+  });
+
   test('a remembered ROM opens by itself on the next visit, and is forgotten on request', async () => {
     const page = await openPage();
     await page.check('#remember-rom');

@@ -54,6 +54,14 @@ export function nativeRun(rom, args, { patch = false } = {}) {
   };
 }
 
+// The command line's apply-patch: its exit status, output and error text, and the written file.
+export function nativeApplyPatch(rom, patch) {
+  const out = path.join(workDir, `patched-${++outputs}.smc`);
+  const run = spawnSync(cli, ['apply-patch', rom, patch, '-o', out], { encoding: 'utf8' });
+  return { status: run.status, stdout: run.stdout, stderr: run.stderr,
+           file: fs.existsSync(out) ? fs.readFileSync(out) : null };
+}
+
 export function nativeInfo(file) {
   return spawnSync(cli, ['info', file], { encoding: 'utf8' });
 }
