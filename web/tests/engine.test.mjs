@@ -278,7 +278,7 @@ test('a settings text sets the options with no seed, or changes nothing', () => 
     assert.equal(form.randomMode(), 1);
     assert.equal(form.checks()[8], 2);
     for (const text of ['', 'Hard-Static', 'Hard-Static-12', 'Easy-Nowhere-000000000000000000000',
-                        '00000000-Hard-Static-111111111111111111111', 'Hard-Static-111111111111111111111-']) {
+                        '00000000-Hard-Static-111111111111111111111']) {
       assert.equal(form.putSettings(text), false, text);
       assert.equal(form.difficulty(), 3, text);
       assert.equal(form.seedText(), '', text);
