@@ -585,6 +585,8 @@ describe('links, patches, the spoiler, offline: the page players use', () => {
     try {
       await page.reload();
       await page.waitForSelector('html[data-ready="true"]');
+      assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)),
+                'the page came from its offline copy');
       await openRom(page, standIn(7));
       await setForm(page, optionSets[1]);
       const shown = await randomize(page);
