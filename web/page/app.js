@@ -287,12 +287,12 @@ class Page {
 
   // Applies the address's fragment: a code is entered (and runs once a ROM is open), settings
   // are set with no seed; anything else is said and changes nothing.
-  followLink() {
+  async followLink() {
     const link = readFragment(window.location.hash);
     if (!link) return;
     if (link.kind === 'code') {
       if (this.result && link.text === this.result.code) return;  // the address of the last run
-      this.putCode(link.text);
+      await this.putCode(link.text);
     } else if (link.kind === 'settings') {
       if (!this.form.applySettings(link.text)) {
         this.showMessage(TEXTS.settingsRefused, 'refusal');
@@ -350,8 +350,6 @@ class Page {
       this.pendingCode = false;
       await this.randomize({ chosenAt });
       if (this.result) this.showMessage(this.form.texts.codeOk);
-    } else if (chosenAt !== undefined) {
-      $('form').dataset.openedMs = (performance.now() - chosenAt).toFixed(1);
     }
   }
 
@@ -598,8 +596,9 @@ async function start() {
     const page = new Page(client);
     page.build();
     window.quelmPage = page;  // for the browser tests and the curious
-    page.followLink();
+    // The kept ROM first: a link's code then runs on it at once, and a link's message stays.
     await page.openRememberedRom();
+    await page.followLink();
     document.documentElement.dataset.ready = 'true';
   } catch (error) {
     const note = $('start-note');

@@ -624,6 +624,12 @@ describe('links, patches, the spoiler, offline: the page players use', () => {
     await page.waitForSelector('html[data-ready="true"]');
     assert.equal(await page.isDisabled('#randomize'), false, 'the kept ROM is open');
     assert.equal(await page.textContent('#fact-file'), path.basename(standIn(7)));
+    // A code link then runs on the kept ROM as the page opens.
+    const code = nativeRun(standIn(7), ['--seed', '5eed']).json.code;
+    await page.goto(`${server.origin}/?again#code=${code}`);  // a new load, not a hash change
+    await page.waitForSelector('html[data-ready="true"]');
+    assert.equal(await page.inputValue('#result-code'), code);
+    assert.equal(await page.textContent('#message'), 'Code OK');
     await page.uncheck('#remember-rom');
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
