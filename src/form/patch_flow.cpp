@@ -18,6 +18,9 @@ std::vector<uint8_t> RunPatcher::Patch(std::span<const uint8_t> runFile, std::st
 
 namespace {
 
+// The first bank with the cartridge header at its end: no image the program takes is smaller.
+constexpr uint64_t kSmallestPatchedImage = kInternalHeader + 0x40;
+
 std::string Hex(uint32_t value) {
   char text[9];
   std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(value));
@@ -45,8 +48,19 @@ AppliedPatch ApplyPatchFile(std::span<const uint8_t> romFile, std::string_view r
   const bool header =
       InspectRom(romFile).copierHeader && romFile.size() >= size_t{kCopierHeaderSize};
   const std::span<const uint8_t> source = romFile.subspan(header ? kCopierHeaderSize : 0);
+  // The patch's own word on the result's size, checked before anything is made of it: no image
+  // the program takes is larger than a ROM file it reads, or too small for a cartridge header.
+  const uint64_t largest = kMaxRomFileSize - (header ? kCopierHeaderSize : 0);
+  BpsHeader claimed;
+  if (ReadBpsHeader(patch, claimed) == BpsError::kNone &&
+      (claimed.targetSize > largest || claimed.targetSize < kSmallestPatchedImage)) {
+    return Refused(std::string(patchName) + " makes an image of " +
+                   std::to_string(claimed.targetSize) + " bytes; the program takes images of " +
+                   std::to_string(kSmallestPatchedImage) + " to " + std::to_string(largest) +
+                   " bytes" + (header ? " (after the ROM's copier header)" : "") + ".\n");
+  }
   std::vector<uint8_t> target;
-  const BpsError error = ApplyBps(source, patch, target);
+  const BpsError error = ApplyBps(source, patch, target, largest);
   if (error != BpsError::kNone) {
     std::string text = std::string(patchName) + ": " + BpsErrorText(error) + ".\n";
     BpsHeader expected;
