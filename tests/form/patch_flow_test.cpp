@@ -83,6 +83,10 @@ TEST(PatchFlowTest, AWrongRomOrADamagedPatchIsRefusedWithNothingProduced) {
        "run.bps: " + std::string(BpsErrorText(BpsError::kBadPatchCrc)) + ".\n"},
       {"a patch cut short", run.rom, truncated,
        "run.bps: " + std::string(BpsErrorText(BpsError::kTooShort)) + ".\n"},
+      {"a patch making a tiny image", run.rom,
+       EncodeBps(run.rom, std::vector<uint8_t>(16, 0xEA), "tiny"),
+       "run.bps makes an image of 16 bytes; the program takes images of 32768 to 16777216 "
+       "bytes.\n"},
       {"an empty patch", run.rom, {}, "run.bps is too large or empty.\n"},
       {"an empty ROM", {}, run.patch, "game.smc is too large or empty.\n"},
   };
