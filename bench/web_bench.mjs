@@ -6,9 +6,12 @@ import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 
 const [pageDir, romPath, seconds = '2'] = process.argv.slice(2);
-const { default: createQuelmEngine } = await import(path.resolve(pageDir, 'quelm_engine.mjs'));
+// The page names its files after their content; asset-names.json says where each went.
+const names = JSON.parse(fs.readFileSync(path.resolve(pageDir, 'asset-names.json'), 'utf8'));
+const pageFile = (name) => path.resolve(pageDir, names[name]);
+const { default: createQuelmEngine } = await import(pageFile('quelm_engine.mjs'));
 const engine = await createQuelmEngine({
-  wasmBinary: fs.readFileSync(path.resolve(pageDir, 'quelm_engine.wasm')),
+  wasmBinary: fs.readFileSync(pageFile('quelm_engine.wasm')),
 });
 const rom = new Uint8Array(fs.readFileSync(romPath));
 

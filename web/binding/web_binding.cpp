@@ -17,6 +17,7 @@
 #include "form/form_files.h"
 #include "form/form_model.h"
 #include "form/form_texts.h"
+#include "form/patch_flow.h"
 #include "form/settings_store.h"
 #include "formats/spoiler_html.h"
 #include "formats/spoiler_json.h"
@@ -197,6 +198,22 @@ std::string SeedIndicationJs(const std::string& text) {
   return std::string(SeedIndication(text));
 }
 
+// Apply a patch: { applied, file (a Uint8Array copy, or null), text }.
+val ApplyPatchJs(const val& romBytes, const std::string& romName, const val& patchBytes,
+                 const std::string& patchName) {
+  const std::vector<uint8_t> rom = BytesFromJs(romBytes);
+  const std::vector<uint8_t> patch = BytesFromJs(patchBytes);
+  const form::AppliedPatch result = form::ApplyPatchFile(rom, romName, patch, patchName);
+  val js = val::object();
+  js.set("applied", result.applied);
+  js.set("text", result.text);
+  js.set("file", result.applied ? val::global("Uint8Array")
+                                      .new_(emscripten::typed_memory_view(result.file.size(),
+                                                                          result.file.data()))
+                                : val::null());
+  return js;
+}
+
 val MaxRomFileSize() {
   return val(static_cast<double>(kMaxRomFileSize));
 }
@@ -231,6 +248,7 @@ class WebSource {
     js.set("checksum16", result.checksum16);
     js.set("crc32", result.crc32);
     js.set("saveName", result.saveName);
+    js.set("patchName", RunFileName(result.code, RunFile::kPatch));
     js.set("spoilerName", RunFileName(result.code, RunFile::kSpoilerText));
     js.set("spoilerJsonName", RunFileName(result.code, RunFile::kSpoilerJson));
     js.set("spoilerText", result.spoiler.ToText());
@@ -250,9 +268,20 @@ class WebSource {
   // above.
   std::string SpoilerHtml() const { return lastRun_ ? SpoilerHtmlText(lastRun_->spoiler) : ""; }
 
+  // The last run's BPS patch, the same bytes as the command line's `randomize --patch`; null when
+  // the last run produced nothing. A view valid until the next call, as Run's file.
+  val Patch() {
+    if (!lastRun_ || !source_) return val::null();
+    if (!patcher_) patcher_ = std::make_unique<form::RunPatcher>(*source_);
+    lastPatch_ = patcher_->Patch(lastFile_, lastRun_->code);
+    return val(emscripten::typed_memory_view(lastPatch_.size(), lastPatch_.data()));
+  }
+
  private:
   RecordingSink sink_;
   std::unique_ptr<ExpandedSource> source_;
+  std::unique_ptr<form::RunPatcher> patcher_;  // made on the first patch, kept for the next ones
+  std::vector<uint8_t> lastPatch_;
   std::vector<uint8_t> lastFile_;
   std::unique_ptr<RunResult> lastRun_;  // its file moved to lastFile_
 };
@@ -322,6 +351,16 @@ class WebForm {
   // The run's inputs, in the shape ExpandedSource.run takes.
   val RunOptions() const { return RunInputsToJs(model_.GatherRunOptions()); }
   bool PutCode(const std::string& text) { return model_.PutCode(text); }
+  // A settings link's "<difficulty>-<mode>-<21 digits>": taken as a code's last three fields
+  // are (the same rule, the same refusals), with no seed, so each run draws a fresh one. A
+  // refused text changes nothing.
+  bool PutSettings(const std::string& text) {
+    const std::optional<std::string> version = GetProductVersion();
+    if (!version || text.empty()) return false;
+    if (!model_.PutCode(*version + "-0-" + text)) return false;
+    model_.SetSeedText("");
+    return true;
+  }
   void LoadSettings(const val& store) { model_.LoadSettings(JsSettingsStore(store)); }
   void SaveSettings(const val& store) const {
     JsSettingsStore js(store);
@@ -347,6 +386,7 @@ EMSCRIPTEN_BINDINGS(quelm_web) {
   emscripten::function("codeRefusal", &CodeRefusalJs);
   emscripten::function("seedIndication", &SeedIndicationJs);
   emscripten::function("maxRomFileSize", &MaxRomFileSize);
+  emscripten::function("applyPatch", &ApplyPatchJs);
   emscripten::class_<WebSource>("ExpandedSource")
       .constructor<const val&>()
       .function("ready", &WebSource::Ready)
@@ -354,7 +394,8 @@ EMSCRIPTEN_BINDINGS(quelm_web) {
       .function("hasCopierHeader", &WebSource::HasCopierHeader)
       .function("run", &WebSource::Run)
       .function("spoilerJson", &WebSource::SpoilerJson)
-      .function("spoilerHtml", &WebSource::SpoilerHtml);
+      .function("spoilerHtml", &WebSource::SpoilerHtml)
+      .function("patch", &WebSource::Patch);
   emscripten::class_<WebForm>("FormModel")
       .constructor<>()
       .function("checks", &WebForm::Checks)
@@ -370,6 +411,7 @@ EMSCRIPTEN_BINDINGS(quelm_web) {
       .function("seedIndication", &WebForm::SeedIndication)
       .function("runOptions", &WebForm::RunOptions)
       .function("putCode", &WebForm::PutCode)
+      .function("putSettings", &WebForm::PutSettings)
       .function("loadSettings", &WebForm::LoadSettings)
       .function("saveSettings", &WebForm::SaveSettings);
 }

@@ -3,10 +3,43 @@
 // model and the engine.
 import { loadEngine } from './engine_client.js';
 import { FormModel, SettingsStore } from './form.js';
+import { buildBoxes } from './option_boxes.js';
+import { codeLink, readFragment, settingsLink, settingsOfCode, showCodeInAddress } from './page_links.js';
+import { addToHistory, forgetRom, readHistory, readRememberedRom, rememberRom } from './page_store.js';
+import { applyPatchFiles, saveBlob } from './patch_files.js';
+import { drawSpoiler } from './spoiler_view.js';
 
 const $ = (id) => document.getElementById(id);
 // The run's downloads: offered together after a run, withdrawn together when it is gone.
-const DOWNLOAD_IDS = ['download-rom', 'download-spoiler', 'download-spoiler-json'];
+const DOWNLOAD_IDS = ['download-rom', 'download-patch', 'download-spoiler', 'download-spoiler-json'];
+const REMEMBER_KEY = 'QuelmRandomizer/RememberRom';
+
+// The page's own texts (the form's and the engine's come from the binding).
+const TEXTS = {
+  codeBeforeRom: 'Open a ROM: this code runs as soon as it is open.',
+  settingsTaken: 'Settings from the link are set, with no seed: each Randomize draws a fresh one.',
+  settingsRefused: 'The link\'s settings could not be used: they must read ' +
+    '<difficulty>-<mode>-<one digit per option>, as at the end of a code. The form was left as it was.',
+  malformedLink: 'The link could not be read: it must end in #code=<code> or ' +
+    '#settings=<difficulty>-<mode>-<digits>. The form was left as it was.',
+  opening: 'Opening the ROM…',
+  running: 'Randomizing…',
+  applying: 'Applying the patch…',
+  linkCopied: 'Link copied.',
+};
+
+// What the acceptance decision found, in words, for the ROM facts.
+const VERDICT_WORDS = {
+  accepted: 'a clean ROM of the game: ready to randomize',
+  tooLarge: 'too large for a cartridge image (not read)',
+  tooSmall: 'too small to hold a cartridge header',
+  wrongRom: 'not a ROM of this game',
+  japanese: 'the Japanese edition, which is not supported',
+  siblingGame: 'another game of the same family, which cannot be randomized',
+  alreadyRandomized: 'already randomized by this program: open the clean ROM instead',
+};
+// Verdicts whose file is no cartridge image of the family: its header fields mean nothing.
+const NOT_A_ROM = new Set(['tooLarge', 'tooSmall', 'wrongRom']);
 
 class Page {
   constructor(client) {
@@ -14,11 +47,13 @@ class Page {
     this.form = new FormModel(client.engine, new SettingsStore(window.localStorage));
     this.form.load();
     this.romLoaded = false;
-    this.romName = '';
-    this.result = null;  // the last produced run
-    this.urls = [];      // object URLs of the current downloads
+    this.romFile = null;  // the File of the ROM open now (to remember it on request)
+    this.result = null;   // the last produced run
+    this.urls = [];       // object URLs of the current downloads
     this.onRequest = new Map();  // download id -> what makes its file on the first click
     this.busy = false;
+    this.pendingCode = false;  // a code was put in before any ROM: it runs when one opens
+    this.spoilerDrawn = null;  // the result whose spoiler the view shows
   }
 
   // --- Building the form ---------------------------------------------------------------------
@@ -43,60 +78,15 @@ class Page {
     form.tables.randomModeNames.forEach((name, i) => mode.add(new Option(name, String(i))));
     $('difficulty').max = String(form.tables.difficultyNames.length - 1);
 
-    const groups = new Map();
-    const groupBox = (name) => {
-      if (name === form.caption('IDC_GROUP_COMMON')) return $('boxes-common');
-      if (!groups.has(name)) {
-        const fieldset = document.createElement('fieldset');
-        fieldset.className = 'group boxes-group';
-        fieldset.id = `group-${name.toLowerCase() || 'options'}`;
-        const legend = document.createElement('legend');
-        legend.textContent = name || 'Options';
-        fieldset.append(legend);
-        const list = document.createElement('div');
-        list.className = 'boxes';
-        fieldset.append(list);
-        groups.set(name, { fieldset, list });
-      }
-      return groups.get(name).list;
-    };
-    this.boxes = form.boxes().map((box) => {
-      const row = document.createElement('div');
-      row.className = 'box';
-      const input = document.createElement('input');
-      input.type = 'checkbox';
-      input.id = box.id;
-      input.name = box.name;
-      input.disabled = !box.enabled;
-      input.dataset.index = String(box.index);
-      const label = document.createElement('label');
-      label.htmlFor = box.id;
-      label.textContent = box.label;
-      const tip = document.createElement('span');
-      tip.id = `${box.id}-tip`;
-      tip.className = 'tip hidden-tip';
-      this.setTip(input, tip, box.toolTip);
-      label.title = box.toolTip;
-      row.append(input, label);
-      if (box.tristate) {
-        const stateText = document.createElement('span');
-        stateText.className = 'state-text';
-        stateText.id = `${box.id}-state`;
-        row.append(stateText);
-        input.setAttribute('aria-describedby', `${tip.id} ${stateText.id}`);
-      }
-      row.append(tip);
-      groupBox(box.group).append(row);
-      input.addEventListener('click', (event) => this.onBoxClicked(event, box.index));
-      return input;
-    });
-    // The groups in the order of their first box in the settings table, as on the desktop form.
-    for (const { fieldset } of groups.values()) $('option-groups').append(fieldset);
-
+    this.boxes = buildBoxes(form, (event, k) => this.onBoxClicked(event, k));
     this.wire();
     this.showForm();
     this.showStatus(form.texts.statusReady);  // the desktop's idle status
     $('result-checksum').textContent = form.texts.checksumLineEmpty;
+    this.showHistory(readHistory(window.localStorage));
+    $('remember-rom').checked = this.rememberWanted();
+    $('start-note').hidden = true;
+    $('form').hidden = false;
     $('form').setAttribute('aria-busy', 'false');
   }
 
@@ -111,7 +101,7 @@ class Page {
   wire() {
     $('rom-file').addEventListener('change', (event) => {
       const file = event.target.files && event.target.files[0];
-      if (file) this.openFile(file);
+      if (file) this.openFile(file, { chosenAt: event.timeStamp });
       event.target.value = '';  // the same file chosen again opens again
     });
     $('seed').addEventListener('input', (event) => {
@@ -121,7 +111,7 @@ class Page {
     $('seed').addEventListener('keydown', (event) => {
       if (event.key === 'Enter') {
         event.preventDefault();
-        if (!$('randomize').disabled) this.randomize();
+        if (!$('randomize').disabled) this.randomize({ byKeyboard: true });
       }
     });
     $('difficulty').addEventListener('input', (event) => {
@@ -133,7 +123,9 @@ class Page {
       this.form.setRandomMode(Number(event.target.value));
       this.form.save();
     });
-    $('randomize').addEventListener('click', () => this.randomize());
+    // A click with detail 0 came from the keyboard (Enter or Space on the button).
+    $('randomize').addEventListener('click', (event) =>
+      this.randomize({ byKeyboard: event.detail === 0 }));
     $('apply-code').addEventListener('click', () => this.enterCode());
     $('code-input').addEventListener('keydown', (event) => {
       if (event.key === 'Enter') {
@@ -144,6 +136,9 @@ class Page {
     // A click in the code box selects it and copies it, as on the desktop.
     $('result-code').addEventListener('click', () => this.copyCode());
     $('copy-code').addEventListener('click', () => this.copyCode());
+    $('copy-link').addEventListener('click', () => this.copyText(codeLink(this.result.code)));
+    $('copy-settings-link').addEventListener('click', () =>
+      this.copyText(settingsLink(settingsOfCode(this.result.code))));
     for (const id of DOWNLOAD_IDS) {
       $(id).addEventListener('click', (event) => {
         if ($(id).getAttribute('aria-disabled') === 'true') {
@@ -164,6 +159,13 @@ class Page {
         }
       });
     }
+    $('spoiler-view').addEventListener('toggle', () => this.showSpoiler());
+    $('remember-rom').addEventListener('change', (event) => this.setRemember(event.target.checked));
+    for (const id of ['patch-rom-file', 'patch-file']) {
+      $(id).addEventListener('change', () => this.showApplyPatchEnabled());
+    }
+    $('apply-patch').addEventListener('click', () => this.applyPatch());
+    window.addEventListener('hashchange', () => this.followLink());
     this.wireDrop();
   }
 
@@ -230,14 +232,16 @@ class Page {
     $('result-status').textContent = text;
   }
 
-  // Messages appear in the page: the message area, focused so that keyboard and screen reader
-  // users meet them.
+  // Messages appear in the action bar, which stays on screen: a refusal is an alert (read at
+  // once by screen readers), anything else a polite status.
   showMessage(text, kind = 'information') {
     const area = $('message');
     area.hidden = false;
     area.className = `message ${kind}`;
     area.setAttribute('role', kind === 'information' ? 'status' : 'alert');
+    area.setAttribute('aria-live', kind === 'information' ? 'polite' : 'assertive');
     area.textContent = text;
+    if (area.getBoundingClientRect().bottom > window.innerHeight) area.scrollIntoView({ block: 'nearest' });
   }
 
   clearMessage() {
@@ -246,9 +250,60 @@ class Page {
     area.textContent = '';
   }
 
+  setBusy(text) {
+    this.busy = Boolean(text);
+    const busy = $('busy');
+    busy.hidden = !text;
+    busy.textContent = text || '';
+    $('form').setAttribute('aria-busy', String(this.busy));
+    $('randomize').disabled = !this.romLoaded || this.busy;
+    this.showApplyPatchEnabled();
+  }
+
   setRomLoaded(loaded) {
     this.romLoaded = loaded;
     $('randomize').disabled = !loaded || this.busy;
+  }
+
+  showHistory(list) {
+    const ol = $('seed-history');
+    ol.replaceChildren();
+    for (const { code, date } of list) {
+      const item = document.createElement('li');
+      const link = document.createElement('a');
+      link.href = codeLink(code);
+      link.textContent = code;
+      link.className = 'mono';
+      const time = document.createElement('time');
+      time.dateTime = date;
+      time.textContent = new Date(date).toLocaleString();
+      item.append(link, ' ', time);
+      ol.append(item);
+    }
+    $('history-empty').hidden = list.length > 0;
+  }
+
+  // --- Links ---------------------------------------------------------------------------------
+
+  // Applies the address's fragment: a code is entered (and runs once a ROM is open), settings
+  // are set with no seed; anything else is said and changes nothing.
+  async followLink() {
+    const link = readFragment(window.location.hash);
+    if (!link) return;
+    if (link.kind === 'code') {
+      if (this.result && link.text === this.result.code) return;  // the address of the last run
+      await this.putCode(link.text);
+    } else if (link.kind === 'settings') {
+      if (!this.form.applySettings(link.text)) {
+        this.showMessage(TEXTS.settingsRefused, 'refusal');
+        return;
+      }
+      this.showForm();
+      this.pendingCode = false;
+      this.showMessage(TEXTS.settingsTaken);
+    } else {
+      this.showMessage(TEXTS.malformedLink, 'refusal');
+    }
   }
 
   // --- What the user does --------------------------------------------------------------------
@@ -261,38 +316,54 @@ class Page {
     this.form.save();
   }
 
-  async openFile(file) {
+  async openFile(file, { remembered = false, chosenAt } = {}) {
+    if (this.busy) return;
     this.setRomLoaded(false);
     this.clearResult();
     this.clearMessage();
-    this.romName = file.name;
+    this.romFile = null;
     $('rom-facts').hidden = true;
     const limit = this.client.engine.maxRomFileSize();
+    this.setBusy(TEXTS.opening);
     // A file larger than any cartridge is not read at all; the engine judges it by its size.
     let opened;
     try {
       const buffer = file.size > limit ? new ArrayBuffer(0) : await file.arrayBuffer();
       opened = await this.client.open(buffer, file.size);
     } catch (error) {  // the file could not be read (removed, no permission)
+      this.setBusy(null);
       this.showMessage(String(error.message || error), 'refusal');
       return;
     }
+    this.setBusy(null);
     this.showFacts(file.name, opened.facts);
     if (!opened.accepted) {
       const text = opened.messages.length ? opened.messages[0].text : opened.facts.message;
       this.showMessage(text, 'refusal');
+      if (remembered) forgetRom();  // a kept file that no longer opens is not kept
       return;
     }
+    this.romFile = file;
     this.setRomLoaded(true);
+    if (this.rememberWanted() && !remembered) this.keepRom(file);
+    if (this.pendingCode) {
+      this.pendingCode = false;
+      await this.randomize({ chosenAt });
+      if (this.result) this.showMessage(this.form.texts.codeOk);
+    }
   }
 
   showFacts(name, facts) {
+    const rom = !NOT_A_ROM.has(facts.verdict);
     $('fact-file').textContent = name;
     $('fact-title').textContent = facts.title;
     $('fact-game').textContent = facts.gameName;
     $('fact-header').textContent = facts.copierHeader ? 'yes (512 bytes)' : 'no';
     $('fact-size').textContent = `${facts.imageSize} bytes`;
     $('fact-crc').textContent = facts.crc32.toString(16).padStart(8, '0');
+    $('fact-verdict').textContent = VERDICT_WORDS[facts.verdict] || facts.verdict;
+    $('rom-facts').dataset.verdict = facts.verdict;
+    for (const element of document.querySelectorAll('#rom-facts .rom-only')) element.hidden = !rom;
     $('rom-facts').hidden = false;
   }
 
@@ -306,8 +377,11 @@ class Page {
       link.removeAttribute('href');
       link.removeAttribute('download');
       link.setAttribute('aria-disabled', 'true');
-      link.removeAttribute('tabindex');
     }
+    for (const id of ['copy-code', 'copy-link', 'copy-settings-link']) $(id).disabled = true;
+    $('spoiler-view').open = false;
+    $('spoiler-sections').replaceChildren();
+    this.spoilerDrawn = null;
   }
 
   offer(id, blob, name) {
@@ -331,7 +405,7 @@ class Page {
       try {
         const contents = await produce();
         if (this.result !== result) return;  // another run or ROM since the click
-        this.offer(id, new Blob([contents], { type }), name);
+        this.offer(id, contents instanceof Blob ? contents : new Blob([contents], { type }), name);
         link.click();
       } catch (error) {
         if (this.result === result) this.onRequest.set(id, make);  // a later click tries again
@@ -341,41 +415,74 @@ class Page {
     this.onRequest.set(id, make);
   }
 
-  async randomize() {
+  async randomize({ byKeyboard = false, chosenAt } = {}) {
     if (!this.romLoaded || this.busy) return;
-    this.busy = true;
-    $('randomize').disabled = true;
+    this.setBusy(TEXTS.running);
     this.showStatus(this.form.texts.statusBusy);
     this.clearResult();
     try {
       const result = await this.client.run(this.form.runOptions());
       for (const message of result.messages) this.showMessage(message.text, 'refusal');
-      if (result.produced) {
-        this.result = result;
-        $('result-code').value = result.code;
-        $('result-code').setSelectionRange(0, 0);
-        $('copy-code').disabled = false;
-        $('result-checksum').textContent = result.checksumLine;
-        this.offer('download-rom', result.file, result.saveName);
-        this.offer('download-spoiler', new Blob([result.spoilerText], { type: 'text/plain' }),
-                   result.spoilerName);
-        this.offerOnRequest('download-spoiler-json', () => this.client.spoilerJson(),
-                            'application/json', result.spoilerJsonName);
-      }
+      $('result').hidden = false;
+      if (result.produced) this.showResult(result);
       // A failed run leaves "Busy": its message has told what went wrong.
       this.showStatus(result.status);
-      $('form').dataset.runs = String(Number($('form').dataset.runs || 0) + 1);
-      $('form').dataset.lastRunMs = result.milliseconds.toFixed(1);  // the engine's time, in the worker
+      const form = $('form');
+      form.dataset.runs = String(Number(form.dataset.runs || 0) + 1);
+      form.dataset.lastRunMs = result.milliseconds.toFixed(1);  // the engine's time, in the worker
+      // From the file chosen to the code shown, for the benchmark of the first result.
+      if (chosenAt !== undefined) form.dataset.firstResultMs = (performance.now() - chosenAt).toFixed(1);
     } catch (error) {
       this.showMessage(String(error.message || error), 'refusal');
     } finally {
-      this.busy = false;
-      $('randomize').disabled = !this.romLoaded;
+      this.setBusy(null);
+    }
+    if (this.result) {
+      // The keyboard user goes on from the result; everyone sees it.
+      if (byKeyboard) $('result-code').focus();
+      else $('result').scrollIntoView({ block: 'nearest' });
     }
   }
 
+  showResult(result) {
+    this.result = result;
+    $('result-code').value = result.code;
+    $('result-code').setSelectionRange(0, 0);
+    $('settings-text').textContent = settingsOfCode(result.code);
+    for (const id of ['copy-code', 'copy-link', 'copy-settings-link']) $(id).disabled = false;
+    $('result-checksum').textContent = result.checksumLine;
+    this.offer('download-rom', result.file, result.saveName);
+    this.offerOnRequest('download-patch', () => this.client.patch(), 'application/octet-stream',
+                        result.patchName);
+    this.offer('download-spoiler', new Blob([result.spoilerText], { type: 'text/plain' }),
+               result.spoilerName);
+    this.offerOnRequest('download-spoiler-json', () => this.client.spoilerJson(),
+                        'application/json', result.spoilerJsonName);
+    showCodeInAddress(result.code);
+    this.showHistory(addToHistory(window.localStorage, result.code, new Date()));
+  }
+
+  // The spoiler is drawn when the player opens its view, never before.
+  async showSpoiler() {
+    if (!$('spoiler-view').open || !this.result || this.spoilerDrawn === this.result) return;
+    const result = this.result;
+    try {
+      const report = JSON.parse(await this.client.spoilerJson());
+      if (this.result !== result) return;
+      drawSpoiler($('spoiler-sections'), report);
+      this.spoilerDrawn = result;
+    } catch (error) {
+      this.showMessage(String(error.message || error), 'refusal');
+    }
+  }
+
+  // Enter Code: an accepted code sets the form and runs (at once with a ROM open, else when one
+  // opens); a refused one changes nothing.
   async enterCode() {
-    const text = $('code-input').value;
+    await this.putCode($('code-input').value, { save: true });
+  }
+
+  async putCode(text, { save = false } = {}) {
     const applied = this.form.applyCode(text);
     if (!applied.accepted) {
       this.showMessage(applied.message, 'refusal');
@@ -383,9 +490,14 @@ class Page {
     }
     this.clearMessage();
     this.showForm();
-    this.form.save();
+    if (save) this.form.save();
     $('result-code').value = text;
-    if (this.romLoaded) await this.randomize();
+    if (!this.romLoaded) {
+      this.pendingCode = true;
+      this.showMessage(`${applied.message}\n${TEXTS.codeBeforeRom}`);
+      return;
+    }
+    await this.randomize();
     // The code was accepted and applied; a failed run has already shown its own message.
     this.showMessage(applied.message);
   }
@@ -400,6 +512,82 @@ class Page {
       document.execCommand('copy');  // older browsers, or a clipboard the page may not use
     }
   }
+
+  async copyText(text) {
+    try {
+      await navigator.clipboard.writeText(text);
+      this.showMessage(`${TEXTS.linkCopied}\n${text}`);
+    } catch {
+      // No clipboard for this page: the link is shown to be copied by hand.
+      this.showMessage(text);
+    }
+  }
+
+  // --- Remembering the ROM -------------------------------------------------------------------
+
+  rememberWanted() {
+    try {
+      return window.localStorage.getItem(REMEMBER_KEY) === '1';
+    } catch {
+      return false;
+    }
+  }
+
+  async setRemember(wanted) {
+    try {
+      if (wanted) window.localStorage.setItem(REMEMBER_KEY, '1');
+      else window.localStorage.removeItem(REMEMBER_KEY);
+    } catch {
+      // Not kept: the choice lasts for this visit.
+    }
+    if (!wanted) await forgetRom();
+    else if (this.romFile) await this.keepRom(this.romFile);
+  }
+
+  async keepRom(file) {
+    try {
+      await rememberRom(file.name, await file.arrayBuffer());
+      $('form').dataset.romKept = file.name;
+    } catch (error) {
+      this.showMessage(`The ROM could not be kept in this browser: ${error.message || error}`, 'refusal');
+    }
+  }
+
+  async openRememberedRom() {
+    if (!this.rememberWanted()) return;
+    const kept = await readRememberedRom();
+    if (kept) await this.openFile(new File([kept.bytes], kept.name), { remembered: true });
+  }
+
+  // --- Apply a patch -------------------------------------------------------------------------
+
+  showApplyPatchEnabled() {
+    const chosen = (id) => $(id).files && $(id).files.length === 1;
+    $('apply-patch').disabled = this.busy || !chosen('patch-rom-file') || !chosen('patch-file');
+  }
+
+  async applyPatch() {
+    const rom = $('patch-rom-file').files[0];
+    const patch = $('patch-file').files[0];
+    if (!rom || !patch || this.busy) return;
+    this.clearMessage();
+    this.setBusy(TEXTS.applying);
+    let applied;
+    try {
+      applied = await applyPatchFiles(this.client, rom, patch);
+    } catch (error) {
+      this.showMessage(String(error.message || error), 'refusal');
+      return;
+    } finally {
+      this.setBusy(null);
+    }
+    if (!applied.applied) {
+      this.showMessage(applied.text.trimEnd(), 'refusal');
+      return;
+    }
+    saveBlob(applied.file, applied.name);
+    this.showMessage(`Patched: ${applied.name}${applied.text ? `\n${applied.text.trimEnd()}` : ''}`);
+  }
 }
 
 async function start() {
@@ -408,13 +596,25 @@ async function start() {
     const page = new Page(client);
     page.build();
     window.quelmPage = page;  // for the browser tests and the curious
+    // The kept ROM first: a link's code then runs on it at once, and a link's message stays.
+    await page.openRememberedRom();
+    await page.followLink();
     document.documentElement.dataset.ready = 'true';
   } catch (error) {
-    const area = $('message');
-    area.hidden = false;
-    area.className = 'message refusal';
-    area.textContent = `The engine could not be loaded: ${error.message || error}`;
+    const note = $('start-note');
+    note.hidden = false;
+    note.classList.add('refusal');
+    note.setAttribute('role', 'alert');
+    note.textContent = `The engine could not be loaded: ${error.message || error}`;
   }
+  registerOfflineCopy();
+}
+
+// The service worker keeps the page's files, so that it opens with no network after a first
+// visit. A browser without one (or a page not served over http) simply goes without.
+function registerOfflineCopy() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
 start();

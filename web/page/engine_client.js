@@ -49,5 +49,14 @@ export async function loadEngine() {
     spoilerJson() {
       return worker.call('spoilerJson');
     },
+    // The last run's BPS patch as a Blob (null without a produced run).
+    patch() {
+      return worker.call('patch');
+    },
+    // A patch applied to a clean ROM: { applied, file (Blob or null), text }.
+    applyPatch(rom, romName, patchBytes, patchName) {
+      return worker.call('applyPatch', { rom, romName, patchBytes, patchName },
+                         [rom, patchBytes]);
+    },
   };
 }

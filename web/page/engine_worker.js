@@ -34,6 +34,21 @@ function run(options) {
   return result;
 }
 
+// The last run's patch, as a Blob (the base is built on the first patch of the source).
+function patch() {
+  if (!source) return null;
+  const bytes = source.patch();
+  return bytes ? new Blob([bytes], { type: 'application/octet-stream' }) : null;
+}
+
+// A friend's patch on a clean ROM: { applied, file (Blob or null), text }.
+function applyPatch({ rom, romName, patchBytes, patchName }) {
+  const result = engine.applyPatch(new Uint8Array(rom), romName, new Uint8Array(patchBytes),
+                                   patchName);
+  if (result.file) result.file = new Blob([result.file], { type: 'application/octet-stream' });
+  return result;
+}
+
 self.onmessage = async (event) => {
   const { id, type } = event.data;
   try {
@@ -44,6 +59,10 @@ self.onmessage = async (event) => {
       self.postMessage({ id, value: open(new Uint8Array(event.data.bytes), event.data.fileSize) });
     } else if (type === 'run') {
       self.postMessage({ id, value: run(event.data.options) });
+    } else if (type === 'patch') {
+      self.postMessage({ id, value: patch() });
+    } else if (type === 'applyPatch') {
+      self.postMessage({ id, value: applyPatch(event.data) });
     } else if (type === 'spoilerJson') {
       self.postMessage({ id, value: source ? source.spoilerJson() : '' });
     }

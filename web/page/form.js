@@ -1,7 +1,7 @@
 // The options form as the page sees it. Every text, default and rule comes from the engine's
 // settings table and the C++ form model (through the wasm binding): the state lives in that model,
-// and this module hands the view's edits to it and reads back what to draw. The view (app.js)
-// draws it and reports what the user did.
+// and this module hands the view's edits to it and reads back what to draw. The page's view draws
+// it and reports what the user did.
 
 const STORE_PREFIX = 'QuelmRandomizer/Settings/';
 
@@ -112,6 +112,12 @@ export class FormModel {
   applyCode(text) {
     const accepted = this.model.putCode(text);
     return { accepted, message: accepted ? this.texts.codeOk : this.engine.codeRefusal(text) };
+  }
+
+  // A settings link's "<difficulty>-<mode>-<digits>": the options set and the seed emptied, so each
+  // run draws a fresh one; a refused text changes nothing. Returns whether it was taken.
+  applySettings(text) {
+    return this.model.putSettings(text);
   }
 
   load() {

@@ -6,11 +6,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { checksOf, cliArgs, nativeInfo, nativeRun, optionSets, pageDir, standIn } from './support.mjs';
+import { checksOf, cliArgs, nativeApplyPatch, nativeInfo, nativeRun, optionSets, pageFile, standIn,
+         workDir } from './support.mjs';
 
-const { default: createQuelmEngine } = await import(path.join(pageDir, 'quelm_engine.mjs'));
+const { default: createQuelmEngine } = await import(pageFile('quelm_engine.mjs'));
 const engine = await createQuelmEngine({
-  wasmBinary: fs.readFileSync(path.join(pageDir, 'quelm_engine.wasm')),
+  wasmBinary: fs.readFileSync(pageFile('quelm_engine.wasm')),
 });
 
 function bytesOf(file) {
@@ -222,6 +223,66 @@ test("the form model's rules reach the page as the desktop has them", () => {
     assert.equal(written.get(randTypeSetting), 1);
     assert.equal(written.get(difficultySetting), 2);
     assert.equal(written.size, 23);
+  } finally {
+    form.delete();
+  }
+});
+
+test("a run's patch is the command line's, and applying one has apply-patch's checks and texts", () => {
+  for (const headered of [false, true]) {
+    const file = standIn(7, { headered });
+    const native = nativeRun(file, cliArgs(optionSets[3]), { patch: true });
+    const source = prepare(bytesOf(file));
+    try {
+      const web = source.run({ ...optionSets[3], checks: checksOf(optionSets[3].digits) });
+      assert.equal(web.code, native.json.code);
+      assert.ok(Buffer.from(source.patch()).equals(native.patch), `patch, headered ${headered}`);
+      assert.ok(Buffer.from(source.patch()).equals(native.patch), 'a second patch, from the kept base');
+    } finally {
+      source.delete();
+    }
+    const patchPath = path.join(workDir, `run-${headered}.bps`);
+    fs.writeFileSync(patchPath, native.patch);
+    const applied = engine.applyPatch(bytesOf(file), file, bytesOf(patchPath), patchPath);
+    assert.equal(applied.applied, true, applied.text);
+    assert.ok(Buffer.from(applied.file).equals(native.file));
+  }
+
+  // Refusals: the same sentences as apply-patch writes (without its command name), nothing made.
+  const patchPath = path.join(workDir, 'run-false.bps');
+  const damagedPath = path.join(workDir, 'damaged.bps');
+  const damaged = fs.readFileSync(patchPath);
+  damaged[damaged.length >> 1] ^= 0x40;
+  fs.writeFileSync(damagedPath, damaged);
+  const emptyPath = path.join(workDir, 'empty.bps');
+  fs.writeFileSync(emptyPath, Buffer.alloc(0));
+  for (const [rom, patch] of [[standIn(1234), patchPath], [standIn(7), damagedPath],
+                              [standIn(7), emptyPath]]) {
+    const cli = nativeApplyPatch(rom, patch);
+    assert.notEqual(cli.status, 0);
+    assert.equal(cli.file, null);
+    const web = engine.applyPatch(bytesOf(rom), rom, bytesOf(patch), patch);
+    assert.equal(web.applied, false);
+    assert.equal(web.file, null);
+    assert.equal(web.text, cli.stderr.replace(/^apply-patch: /, ''), patch);
+  }
+});
+
+test('a settings text sets the options with no seed, or changes nothing', () => {
+  const form = new engine.FormModel();
+  try {
+    form.setSeedText('1234');
+    assert.equal(form.putSettings('Furious-Static-111111112111111111111'), true);
+    assert.equal(form.seedText(), '');
+    assert.equal(form.difficulty(), 3);
+    assert.equal(form.randomMode(), 1);
+    assert.equal(form.checks()[8], 2);
+    for (const text of ['', 'Hard-Static', 'Hard-Static-12', 'Easy-Nowhere-000000000000000000000',
+                        '00000000-Hard-Static-111111111111111111111']) {
+      assert.equal(form.putSettings(text), false, text);
+      assert.equal(form.difficulty(), 3, text);
+      assert.equal(form.seedText(), '', text);
+    }
   } finally {
     form.delete();
   }

@@ -8,6 +8,11 @@ import path from 'node:path';
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 export const nativeBuild = path.resolve(root, process.env.QUELM_BUILD_DIR || 'build');
 export const pageDir = path.resolve(root, process.env.QUELM_WEB_PAGE || 'build-web/web/page');
+// A file of the page by its source name (the page's folder names files after their content).
+export function pageFile(name) {
+  const names = JSON.parse(fs.readFileSync(path.join(pageDir, 'asset-names.json'), 'utf8'));
+  return path.join(pageDir, names[name] || name);
+}
 const cli = path.join(nativeBuild, 'src/cli/quelm-randomizer');
 const sampleRom = path.join(nativeBuild, 'tools/quelm-sample-rom');
 
@@ -26,12 +31,14 @@ export function standIn(seed, { headered = false } = {}) {
 let outputs = 0;
 // The command line's run: its JSON result, the written file, the spoiler text and the structured
 // spoiler's bytes (--spoiler-json).
-export function nativeRun(rom, args) {
+export function nativeRun(rom, args, { patch = false } = {}) {
   const out = path.join(workDir, `native-${++outputs}.smc`);
   const spoiler = `${out}.txt`;
   const spoilerJson = `${out}.json`;
+  const patchFile = `${out}.bps`;
   const run = spawnSync(cli, ['randomize', rom, ...args, '-o', out, '--json', '--spoiler', spoiler,
-                              '--spoiler-json', spoilerJson], { encoding: 'utf8' });
+                              '--spoiler-json', spoilerJson, ...(patch ? ['--patch', patchFile] : [])],
+                        { encoding: 'utf8' });
   if (run.status !== 0 && run.status !== 3) {
     throw new Error(`quelm-randomizer ${args.join(' ')}: exit ${run.status}: ${run.stderr}`);
   }
@@ -42,8 +49,17 @@ export function nativeRun(rom, args) {
     file: fs.readFileSync(out),
     spoilerText: fs.readFileSync(spoiler, 'utf8'),
     spoilerJson: fs.readFileSync(spoilerJson),
+    patch: patch ? fs.readFileSync(patchFile) : null,
     path: out,
   };
+}
+
+// The command line's apply-patch: its exit status, output and error text, and the written file.
+export function nativeApplyPatch(rom, patch) {
+  const out = path.join(workDir, `patched-${++outputs}.smc`);
+  const run = spawnSync(cli, ['apply-patch', rom, patch, '-o', out], { encoding: 'utf8' });
+  return { status: run.status, stdout: run.stdout, stderr: run.stderr,
+           file: fs.existsSync(out) ? fs.readFileSync(out) : null };
 }
 
 export function nativeInfo(file) {

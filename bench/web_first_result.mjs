@@ -1,0 +1,61 @@
+// The first result on the page: from the ROM file chosen to the code shown, in Chromium, with the
+// page's files already in the browser (a visit before), the ROM chosen on a code link, beside the
+// native command line's process wall time for the same ROM and code. Prints JSON.
+// Usage: node bench/web_first_result.mjs PAGE_DIR ROM CLI CODE [ROUNDS]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { performance } from 'node:perf_hooks';
+
+import { serve } from '../web/tests/static_server.mjs';
+
+const { chromium } = createRequire(new URL('../web/package.json', import.meta.url))('playwright-core');
+const [pageDir, rom, cli, code, roundsText = '7'] = process.argv.slice(2);
+const rounds = Number(roundsText);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quelm-first-result-'));
+
+const native = [];
+for (let i = 0; i < rounds; ++i) {
+  const started = performance.now();
+  execFileSync(cli, ['randomize', rom, '--code', code, '-o', path.join(work, `out${i}.smc`)],
+               { stdio: 'ignore' });
+  native.push(performance.now() - started);
+}
+
+const server = await serve(path.resolve(pageDir));
+const context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-sync',
+         '--disable-background-networking', '--disable-component-update'],
+});
+const page = await context.newPage();
+const link = `${server.origin}/#code=${encodeURIComponent(code)}`;
+const web = [];
+const ready = [];
+try {
+  // The first visit fills the browser's cache and the page's offline copy.
+  await page.goto(link);
+  await page.waitForSelector('html[data-ready="true"]');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  for (let i = 0; i < rounds; ++i) {
+    const started = performance.now();
+    await page.goto(`${server.origin}/?round=${i}#code=${encodeURIComponent(code)}`);
+    await page.waitForSelector('html[data-ready="true"]');
+    ready.push(performance.now() - started);
+    await page.setInputFiles('#rom-file', rom);
+    await page.waitForFunction(() => document.getElementById('form').dataset.firstResultMs);
+    const shown = await page.inputValue('#result-code');
+    if (shown !== code) throw new Error(`the page made ${shown}, not ${code}`);
+    web.push(Number(await page.getAttribute('#form', 'data-first-result-ms')));
+  }
+} finally {
+  await context.close();
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
+console.log(JSON.stringify({ nativeMs: median(native), webMs: median(web), readyMs: median(ready),
+                             native, web }));
