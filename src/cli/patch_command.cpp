@@ -10,18 +10,13 @@
 #include "cli/stderr_sink.h"
 #include "formats/bps.h"
 #include "platform/rom_file.h"
+#include "platform/same_file.h"
 #include "rom/acceptance.h"
 
 namespace quelm::cli {
 namespace {
 
 constexpr size_t kCopierHeader = 512;
-
-bool SamePath(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) &&
-         std::filesystem::equivalent(a, b, ec);
-}
 
 }  // namespace
 
@@ -45,7 +40,7 @@ CLI::App* AddApplyPatchCommand(CLI::App& app, ApplyPatchArgs& args) {
 }
 
 int RunApplyPatchCommand(const ApplyPatchArgs& args, std::ostream& out, std::ostream& err) {
-  if (SamePath(args.output, args.romPath) || SamePath(args.output, args.patchPath)) {
+  if (SameFile(args.output, args.romPath) || SameFile(args.output, args.patchPath)) {
     err << "Refusing to write the patched image over its ROM or patch; choose another output path "
            "with -o.\n";
     return kExitUsage;

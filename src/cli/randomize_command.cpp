@@ -19,6 +19,7 @@
 #include "form/json_value.h"
 #include "form/spoiler_json.h"
 #include "platform/rom_file.h"
+#include "platform/same_file.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
 #include "rom/quelm_core.h"
@@ -29,17 +30,6 @@ namespace quelm::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool SameFile(const std::string& utf8A, const std::string& utf8B) {
-  const fs::path a = PathFromUtf8(utf8A);
-  const fs::path b = PathFromUtf8(utf8B);
-  std::error_code ec;
-  if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
-  const fs::path ca = fs::weakly_canonical(a, ec);
-  if (ec) return false;
-  const fs::path cb = fs::weakly_canonical(b, ec);
-  return !ec && ca == cb;
-}
 
 }  // namespace
 

@@ -20,7 +20,9 @@ INT_PTR CALLBACK CodeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_INITDIALOG:
       ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-      return TRUE;
+      // The user types at once: the focus starts in the edit box (FALSE keeps it there).
+      ::SetFocus(::GetDlgItem(hwnd, IDC_CODE_ENTRY));
+      return FALSE;
     case WM_COMMAND: {
       auto* text = reinterpret_cast<std::string*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
       if (LOWORD(wParam) == IDC_CODE_ENTRY && HIWORD(wParam) == EN_CHANGE) {
