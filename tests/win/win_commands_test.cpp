@@ -8,6 +8,7 @@
 //
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,10 @@ bool Inside(const RECT& inner, const RECT& outer) {
 class WinCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A window closed by an earlier case has posted WM_QUIT; a dialog's loop would end on it.
+    MSG quit;
+    while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     ::RegDeleteTreeW(HKEY_CURRENT_USER,
                      L"Software\\Local AppWizard-Generated Applications\\QuelmRandomizer");
     dir_ = fs::temp_directory_path() / fs::path(u8"quelm_win_commands") / fs::path(u8"Spöiler");
@@ -304,8 +309,12 @@ TEST_F(WinCommandsTest, TheWindowComesBackWhereItWasLeftAndOnAScreen) {
     MainWindow again;
     ASSERT_TRUE(again.Create(SW_SHOW));
     const RECT back = ScreenRect(again.hwnd());
+    // A window as tall as the work area (at 150 % on a 768-line screen) starts at its top.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(again.hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
     EXPECT_EQ(back.left, left.left);
-    EXPECT_EQ(back.top, left.top);
+    EXPECT_EQ(back.top, std::min(left.top, monitor.rcWork.bottom - (left.bottom - left.top)));
     EXPECT_EQ(back.right - back.left, left.right - left.left);
     ::DestroyWindow(again.hwnd());
   }
