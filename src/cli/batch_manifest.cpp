@@ -21,8 +21,8 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-form::JsonValue NameOrNull(const std::string& name) {
-  return name.empty() ? form::JsonValue() : form::JsonValue(name);
+JsonValue NameOrNull(const std::string& name) {
+  return name.empty() ? JsonValue() : JsonValue(name);
 }
 
 bool Save(const std::string& folder, const char* name, const std::string& text, MessageSink& sink) {
@@ -48,8 +48,8 @@ const char* BatchStateText(BatchState state) {
   return "running";
 }
 
-form::JsonValue BatchEntryJson(const BatchEntry& entry) {
-  form::JsonValue j = form::JsonValue::OrderedObject();
+JsonValue BatchEntryJson(const BatchEntry& entry) {
+  JsonValue j = JsonValue::OrderedObject();
   j["seed"] = SeedText(entry.seed);
   j["code"] = entry.code;
   j["checksumLine"] = entry.checksumLine;
@@ -63,9 +63,9 @@ form::JsonValue BatchEntryJson(const BatchEntry& entry) {
 }
 
 std::string ManifestJsonText(std::span<const BatchEntry> entries, size_t total, BatchState state) {
-  form::JsonValue runs = form::JsonValue::Array();
+  JsonValue runs = JsonValue::Array();
   for (const BatchEntry& entry : entries) runs.PushBack(BatchEntryJson(entry));
-  form::JsonValue manifest = form::JsonValue::OrderedObject();
+  JsonValue manifest = JsonValue::OrderedObject();
   manifest["state"] = BatchStateText(state);
   manifest["total"] = total;
   manifest["written"] = entries.size();

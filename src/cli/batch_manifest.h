@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "form/json_value.h"
+#include "formats/json_value.h"
 #include "platform/message_sink.h"
 
 namespace quelm::cli {
@@ -32,7 +32,7 @@ inline constexpr const char* kManifestJsonName = "index.json";
 inline constexpr const char* kManifestCsvName = "index.csv";
 
 // One run as a JSON object, keys in a fixed order (also the line `batch --json` prints for it).
-form::JsonValue BatchEntryJson(const BatchEntry& entry);
+JsonValue BatchEntryJson(const BatchEntry& entry);
 
 // index.json: the batch's state, its size, and the finished runs in seed-list order.
 std::string ManifestJsonText(std::span<const BatchEntry> entries, size_t total, BatchState state);

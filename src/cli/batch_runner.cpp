@@ -17,7 +17,7 @@
 #include "cli/patch_base_cache.h"
 #include "cli/patch_command.h"
 #include "cli/progress_line.h"
-#include "form/spoiler_json.h"
+#include "formats/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "rom/quelm_core.h"
@@ -95,7 +95,7 @@ Finished RunOne(const ExpandedSource& source, const BpsBase* patchBase, const Ba
     // The reports go first, as with randomize: the image or patch is the run's last file.
     if (plan.spoiler) {
       spoilerText = result.spoiler.ToText();
-      spoilerJson = form::SpoilerJsonText(result);
+      spoilerJson = SpoilerJsonText(result.spoiler);
       files.push_back({names.spoiler, Bytes(spoilerText)});
       files.push_back({names.spoilerJson, Bytes(spoilerJson)});
     }
@@ -235,7 +235,7 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
       }
       if (!finished.entry) continue;
       if (plan.json) {
-        form::JsonValue line = BatchEntryJson(*finished.entry);
+        JsonValue line = BatchEntryJson(*finished.entry);
         if (!finished.messages.empty()) line["messages"] = finished.messages;
         out << line.DumpLine() << '\n' << std::flush;
       }

@@ -10,7 +10,7 @@
 #include "cli/image_bytes.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
-#include "form/json_value.h"
+#include "formats/json_value.h"
 #include "platform/rom_file.h"
 #include "randomizer/stored_code.h"
 #include "rom/acceptance.h"
@@ -69,7 +69,7 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   }
 
   if (args.json) {
-    form::JsonValue j = form::JsonValue::Object();
+    JsonValue j = JsonValue::Object();
     j["fileSize"] = facts.fileSize;
     j["title"] = facts.title;
     j["game"] = facts.gameName.empty() ? "not recognised" : facts.gameName;
@@ -78,10 +78,10 @@ int RunInfoCommand(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     j["romSizeByte"] = facts.romSizeByte;
     j["crc32"] = facts.crc32;
     j["canBeRandomized"] = refusal.empty();
-    j["reason"] = refusal.empty() ? form::JsonValue() : form::JsonValue(refusal);
-    j["code"] = stored ? form::JsonValue(stored->text) : form::JsonValue();
+    j["reason"] = refusal.empty() ? JsonValue() : JsonValue(refusal);
+    j["code"] = stored ? JsonValue(stored->text) : JsonValue();
     j["codeReproducible"] = stored && stored->reproducible;
-    j["checksumLine"] = stored ? form::JsonValue(checksumLine) : form::JsonValue();
+    j["checksumLine"] = stored ? JsonValue(checksumLine) : JsonValue();
     SetNameField(j, "file", args.romPath);
     out << j.Dump() << '\n';
     return refusal.empty() ? kExitReady : kExitNoImage;

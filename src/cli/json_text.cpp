@@ -74,7 +74,7 @@ std::string HexBytes(std::string_view name) {
 
 }  // namespace
 
-void SetNameField(form::JsonValue& object, const std::string& key, std::string_view name) {
+void SetNameField(JsonValue& object, const std::string& key, std::string_view name) {
   if (IsValidUtf8(name)) {
     object[key] = std::string(name);
     return;

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "form/json_value.h"
+#include "formats/json_value.h"
 
 // JSON output of names that are not text. A Linux file name is any bytes, and JSON strings are
 // UTF-8: a name that is valid UTF-8 appears as it is; in one that is not, every byte that does not
@@ -19,6 +19,6 @@ std::string Utf8OrReplaced(std::string_view text);
 
 // Sets `object[key]` to the name as text and, when the name is not valid UTF-8, also
 // `object[key + "Bytes"]` to its bytes in hexadecimal.
-void SetNameField(form::JsonValue& object, const std::string& key, std::string_view name);
+void SetNameField(JsonValue& object, const std::string& key, std::string_view name);
 
 }  // namespace quelm::cli

@@ -16,8 +16,8 @@
 #include "cli/randomize_arguments.h"
 #include "cli/stderr_sink.h"
 #include "cli/system_text.h"
-#include "form/json_value.h"
-#include "form/spoiler_json.h"
+#include "formats/json_value.h"
+#include "formats/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "platform/same_file.h"
 #include "randomizer/code.h"
@@ -125,14 +125,14 @@ bool RefuseUnsaveable(const std::string& path, std::string_view what, std::ostre
 
 void PrintResult(const RunResult& result, const std::string& target, bool json, std::ostream& out) {
   if (json) {
-    form::JsonValue j = form::JsonValue::Object();
+    JsonValue j = JsonValue::Object();
     j["code"] = result.code;
     j["seed"] = SeedText(result.seed);
     j["checksum16"] = result.checksum16;
     j["crc32"] = result.crc32;
     j["checksumLine"] = result.checksumLine;
     j["status"] = RunStatusText(result.status);
-    j["spoiler"] = form::SpoilerJson(result);
+    j["spoiler"] = SpoilerJson(result.spoiler);
     SetNameField(j, "output", target);
     out << j.Dump() << '\n';
   } else {
@@ -173,10 +173,10 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
     sink.Show(MessageKind::kInformation, std::string(kAppTitle), std::string(kCodeOk));
   if (!result.produced) {
     if (args.json) {
-      form::JsonValue j = form::JsonValue::Object();
+      JsonValue j = JsonValue::Object();
       j["status"] = RunStatusText(result.status);
       j["output"] = nullptr;
-      j["messages"] = form::JsonValue(sink.Lines());
+      j["messages"] = JsonValue(sink.Lines());
       out << j.Dump() << '\n';
     }
     return kExitNoImage;
@@ -199,7 +199,7 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   if (!args.spoilerJsonPath.empty()) {
     if (RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err))
       return kExitUsage;
-    const std::string text = form::SpoilerJsonText(result);
+    const std::string text = SpoilerJsonText(result.spoiler);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
     if (!SaveFile(args.spoilerJsonPath, bytes, sink)) return kExitNoImage;

@@ -9,7 +9,7 @@
 #include "cli/image_bytes.h"
 #include "cli/json_text.h"
 #include "cli/stderr_sink.h"
-#include "form/json_value.h"
+#include "formats/json_value.h"
 #include "platform/rom_file.h"
 #include "randomizer/code.h"
 #include "randomizer/stored_code.h"
@@ -77,15 +77,15 @@ int RunVerifyCommand(const VerifyArgs& args, std::ostream& out, std::ostream& er
       std::span<const uint8_t>(result.file).subspan(source->HasCopierHeader() ? 512 : 0);
   const ImageComparison comparison = CompareImages(reproduced, imageBytes);
   if (args.json) {
-    form::JsonValue ranges = form::JsonValue::Array();
+    JsonValue ranges = JsonValue::Array();
     for (const DifferingRange& r : comparison.ranges) {
-      form::JsonValue range = form::JsonValue::Object();
+      JsonValue range = JsonValue::Object();
       range["offset"] = r.offset;
       range["length"] = r.length;
       range["snesAddress"] = SnesAddressText(r.offset);
       ranges.PushBack(std::move(range));
     }
-    form::JsonValue j = form::JsonValue::Object();
+    JsonValue j = JsonValue::Object();
     j["code"] = stored->text;
     j["identical"] = comparison.Identical();
     j["differingBytes"] = comparison.differingBytes;

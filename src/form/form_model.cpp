@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "form/form_texts.h"
-#include "form/spoiler_json.h"
+#include "formats/spoiler_json.h"
 #include "platform/file_error.h"
 #include "platform/product_version.h"
 #include "randomizer/code.h"
@@ -130,6 +130,7 @@ void FormModel::BeginOpen() {
 }
 
 bool FormModel::OpenFile(const std::string& name) {
+  ClearNotice();
   SetRomLoaded(false);
   ClearRun();  // opening releases the image of an earlier run, accepted or not
   romName_ = name;
@@ -174,7 +175,17 @@ bool FormModel::OpenRecentFile(size_t index) {
 }
 
 bool FormModel::WriteRunOutput(const std::string& target, std::span<const uint8_t> bytes) {
-  return files_.WriteFile(target, bytes, sink_);
+  ClearNotice();
+  if (!files_.WriteFile(target, bytes, sink_)) return false;
+  notice_ = std::string(kSavedNoticePrefix) + target;
+  Notify(kPartStatus);
+  return true;
+}
+
+void FormModel::ClearNotice() {
+  if (notice_.empty()) return;
+  notice_.clear();
+  Notify(kPartStatus);
 }
 
 bool FormModel::ExportPatch(const std::string& target) {
@@ -202,8 +213,8 @@ bool FormModel::SaveSpoiler(const std::string& target, SpoilerFormat format) {
     ShowFileError(sink_, file_error::kInvalidHandle);
     return false;
   }
-  const std::string text =
-      format == SpoilerFormat::kJson ? SpoilerJsonText(*lastRun_) : lastRun_->spoiler.ToText();
+  const std::string text = format == SpoilerFormat::kJson ? SpoilerJsonText(lastRun_->spoiler)
+                                                          : lastRun_->spoiler.ToText();
   return WriteRunOutput(
       target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
@@ -228,6 +239,7 @@ RunOptions FormModel::GatherRunOptions() const {
 
 void FormModel::Randomize() {
   if (!RandomizeEnabled()) return;
+  notice_.clear();
   statusText_ = RunStatusText(RunStatus::kBusy);
   Notify(kPartStatus);  // shown before the run, which is one synchronous call
   ClearRun();
@@ -255,7 +267,7 @@ bool FormModel::Save(const std::string& target) {
     ShowFileError(sink_, file_error::kInvalidHandle);
     return false;
   }
-  return files_.WriteFile(target, lastRun_->file, sink_);
+  return WriteRunOutput(target, lastRun_->file);
 }
 
 bool FormModel::PutCode(std::string_view text) {

@@ -95,6 +95,9 @@ class FormModel {
   const std::string& CodeText() const { return codeText_; }
   const std::string& ChecksumLine() const { return checksumLine_; }
   std::string_view StatusText() const { return statusText_; }
+  // What the last Save, Export Patch or Save Spoiler wrote and where ("Saved <target>"), for the
+  // view to show for a few seconds before the status; empty once another flow has begun.
+  const std::string& Notice() const { return notice_; }
   // "Version: 0.0.2.9", or "???" when the version cannot be read.
   static std::string VersionLabel();
 
@@ -166,6 +169,7 @@ class FormModel {
   void ClearRun();
   void RememberRecentFile(const std::string& name);
   bool WriteRunOutput(const std::string& target, std::span<const uint8_t> bytes);
+  void ClearNotice();
 
   FormFiles& files_;
   MessageSink& sink_;
@@ -179,6 +183,7 @@ class FormModel {
   std::string codeText_;
   std::string checksumLine_;
   std::string statusText_;
+  std::string notice_;
 
   std::string romName_;
   bool romLoaded_ = false;

@@ -18,5 +18,7 @@ constexpr std::string_view kVersionPrefix = "Version: ";
 constexpr std::string_view kVersionUnknown = "???";
 constexpr std::string_view kChecksumLineEmpty = "Checksum: CRC32:";
 constexpr std::string_view kStatusReady = "Ready";  // the status before any run
+// Shown for a few seconds after a file was written, followed by the file's name as given.
+constexpr std::string_view kSavedNoticePrefix = "Saved ";
 
 }  // namespace quelm::form

@@ -43,14 +43,14 @@ TEST(JsonTextTest, NamesThatAreNotUtf8ReadWithReplacementCharacters) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(cli::IsValidUtf8(c.name), c.valid);
     EXPECT_EQ(cli::Utf8OrReplaced(c.name), c.text);
-    form::JsonValue j = form::JsonValue::Object();
+    JsonValue j = JsonValue::Object();
     cli::SetNameField(j, "output", c.name);
     // Whatever the name, the JSON text is produced and reads back.
     const nlohmann::json read = nlohmann::json::parse(j.Dump());
     EXPECT_EQ(read.at("output"), c.text);
     EXPECT_EQ(read.contains("outputBytes"), !c.valid);
   }
-  form::JsonValue j = form::JsonValue::Object();
+  JsonValue j = JsonValue::Object();
   cli::SetNameField(j, "output", "a\xFF");
   EXPECT_EQ(nlohmann::json::parse(j.Dump()).at("outputBytes"), "61ff");
 }

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "form/form_controls.h"
 #include "form/form_texts.h"
-#include "form/spoiler_json.h"
 #include "form_fakes.h"
 #include "formats/bps.h"
+#include "formats/spoiler_json.h"
 #include "randomizer/code.h"
 #include "sample_rom/sample_rom.h"
 
@@ -336,6 +337,46 @@ TEST_F(FormModelTest, SaveWritesTheLastRunsFile) {
   EXPECT_FALSE(model_.RunProduced());
 }
 
+// Every flow that writes a file says what it wrote and where; a failed write, a new run and a new
+// Open leave no such word behind.
+TEST_F(FormModelTest, EveryWriteLeavesANoticeUntilTheNextFlow) {
+  ASSERT_TRUE(Open("game.smc"));
+  model_.Randomize();
+  ASSERT_TRUE(model_.RunProduced());
+  EXPECT_EQ(model_.Notice(), "");
+
+  using Write = std::function<bool(const std::string&)>;
+  const std::vector<std::pair<std::string, Write>> writes{
+      {"out/run.smc", [&](const std::string& t) { return model_.Save(t); }},
+      {"out/run.bps", [&](const std::string& t) { return model_.ExportPatch(t); }},
+      {"out/run.spoiler.txt",
+       [&](const std::string& t) {
+         return model_.SaveSpoiler(t, FormModel::SpoilerFormat::kText);
+       }},
+      {"out/run.spoiler.json",
+       [&](const std::string& t) {
+         return model_.SaveSpoiler(t, FormModel::SpoilerFormat::kJson);
+       }},
+  };
+  for (const auto& [target, write] : writes) {
+    SCOPED_TRACE(target);
+    listener_.calls.clear();
+    ASSERT_TRUE(write(target));
+    EXPECT_EQ(model_.Notice(), "Saved " + target);
+    EXPECT_NE(listener_.All() & kPartStatus, 0u);  // the view is told to show it
+    files_.unwritable["locked"] = true;
+    EXPECT_FALSE(write("locked"));
+    EXPECT_EQ(model_.Notice(), "");  // a refused write claims nothing
+  }
+
+  ASSERT_TRUE(model_.Save("again.smc"));
+  model_.Randomize();
+  EXPECT_EQ(model_.Notice(), "");
+  ASSERT_TRUE(model_.Save("again.smc"));
+  ASSERT_TRUE(Open("game.smc"));
+  EXPECT_EQ(model_.Notice(), "");
+}
+
 TEST_F(FormModelTest, EnteredCodeReproducesTheRun) {
   for (int reverse : {1, 2}) {
     SCOPED_TRACE(reverse);
@@ -518,7 +559,7 @@ TEST_F(FormModelTest, ExportPatchAndSaveSpoilerFollowASuccessfulRun) {
     ASSERT_TRUE(model_.SaveSpoiler("run.json", FormModel::SpoilerFormat::kJson));
     // The same structured report as the command line's --spoiler-json.
     const std::string jsonText(files_.files["run.json"].begin(), files_.files["run.json"].end());
-    EXPECT_EQ(jsonText, SpoilerJsonText(*model_.LastRun()));
+    EXPECT_EQ(jsonText, SpoilerJsonText(model_.LastRun()->spoiler));
     const nlohmann::json json = nlohmann::json::parse(jsonText);
     EXPECT_EQ(json["version"], kSpoilerJsonVersion);
     EXPECT_EQ(json["code"], model_.CodeText());

@@ -18,7 +18,7 @@
 #include "form/form_model.h"
 #include "form/form_texts.h"
 #include "form/settings_store.h"
-#include "form/spoiler_json.h"
+#include "formats/spoiler_json.h"
 #include "platform/message_sink.h"
 #include "platform/product_version.h"
 #include "randomizer/code.h"
@@ -236,7 +236,7 @@ class WebSource {
   // The structured report of the last run, byte for byte what the command line's --spoiler-json
   // writes; empty when the last run produced nothing. Asked for when the user downloads it: a
   // run that is never saved as JSON does not pay for writing it.
-  std::string SpoilerJson() const { return lastRun_ ? form::SpoilerJsonText(*lastRun_) : ""; }
+  std::string SpoilerJson() const { return lastRun_ ? SpoilerJsonText(lastRun_->spoiler) : ""; }
 
  private:
   RecordingSink sink_;

@@ -2,7 +2,7 @@
 // reports were first written with: the same digits for every double, the same escapes and
 // replacements for every string, the same layout for every document, and so the same bytes for
 // real spoilers.
-#include "form/spoiler_json.h"
+#include "formats/spoiler_json.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,20 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "form/json_number.h"
-#include "form/json_value.h"
-#include "form_fakes.h"
+#include "formats/json_number.h"
+#include "formats/json_value.h"
+#include "platform/message_sink.h"
+#include "randomizer/code.h"
+#include "run/run.h"
 #include "sample_rom/sample_rom.h"
 
-namespace quelm::form::test {
+namespace quelm::test {
 namespace {
+
+class NullSink final : public MessageSink {
+ public:
+  void Show(MessageKind, const std::string&, const std::string&) override {}
+};
 
 std::string Reference(const nlohmann::json& j) {
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -196,18 +203,20 @@ TEST(SpoilerJson, RealReportsKeepTheReferenceBytes) {
     options.randomModeIndex = run.mode;
     options.checks.fill(1);
     options.checks[kLevelReverse] = run.reverse;
-    RecordingSink sink;
+    NullSink sink;
     const RunResult result = RandomizeImage(rom, options, sink);
     ASSERT_TRUE(result.produced) << run.seed;
-    const std::string text = SpoilerJsonText(result);
+    const std::string text = SpoilerJsonText(result.spoiler);
     // Read back and written again by the reference, the report is the same bytes.
     EXPECT_EQ(text, Reference(nlohmann::json::parse(text)) + "\n") << run.seed;
     const nlohmann::json j = nlohmann::json::parse(text);
     EXPECT_EQ(j["code"], result.code);
+    EXPECT_EQ(j["seed"], result.seed);
+    EXPECT_EQ(j["seedText"], SeedText(result.seed));
     EXPECT_TRUE(j["bosses"][0].contains("old")) << run.seed;
     EXPECT_TRUE(j["whip"].size() > 0 && j["whip"][0]["factor"].is_number_float()) << run.seed;
   }
 }
 
 }  // namespace
-}  // namespace quelm::form::test
+}  // namespace quelm::test

@@ -1,11 +1,11 @@
-#include "form/spoiler_json.h"
+#include "formats/spoiler_json.h"
 
 #include <string_view>
 #include <variant>
 
 #include "randomizer/code.h"
 
-namespace quelm::form {
+namespace quelm {
 namespace {
 
 // Where each kind of record goes in the JSON object. Kinds listed here always have their key,
@@ -35,16 +35,26 @@ void AddFields(JsonValue& object, const SpoilerRecord& record) {
   }
 }
 
+// The seed the run record holds.
+uint32_t RunSeed(const SpoilerRecord& run) {
+  for (const SpoilerField& field : run.fields) {
+    if (field.key == "seed" && std::holds_alternative<int64_t>(field.value))
+      return static_cast<uint32_t>(std::get<int64_t>(field.value));
+  }
+  return 0;
+}
+
 }  // namespace
 
-JsonValue SpoilerJson(const RunResult& result) {
+JsonValue SpoilerJson(const SpoilerReport& report) {
   JsonValue j = JsonValue::Object();
   j["version"] = kSpoilerJsonVersion;
   for (const KindKey& k : kKindKeys) j[k.key] = JsonValue::Array();
   j["stageLinks"] = nullptr;
-  for (const SpoilerRecord& record : result.spoiler.Records()) {
+  for (const SpoilerRecord& record : report.Records()) {
     if (record.kind == "run") {  // the run's own fields sit at the top
       AddFields(j, record);
+      j["seedText"] = SeedText(RunSeed(record));
       continue;
     }
     if (record.kind == "stageLinks") {
@@ -60,9 +70,8 @@ JsonValue SpoilerJson(const RunResult& result) {
       j[k.key].PushBack(std::move(entry));
     }
   }
-  j["seedText"] = SeedText(result.seed);
   JsonValue sections = JsonValue::Array();
-  for (const SpoilerSection& s : result.spoiler.Sections()) {
+  for (const SpoilerSection& s : report.Sections()) {
     JsonValue section = JsonValue::Object();
     section["title"] = s.title;
     section["lines"] = JsonValue(s.lines);
@@ -72,8 +81,8 @@ JsonValue SpoilerJson(const RunResult& result) {
   return j;
 }
 
-std::string SpoilerJsonText(const RunResult& result) {
-  return SpoilerJson(result).Dump() + "\n";
+std::string SpoilerJsonText(const SpoilerReport& report) {
+  return SpoilerJson(report).Dump() + "\n";
 }
 
-}  // namespace quelm::form
+}  // namespace quelm

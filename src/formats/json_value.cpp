@@ -1,11 +1,11 @@
-#include "form/json_value.h"
+#include "formats/json_value.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "form/json_number.h"
+#include "formats/json_number.h"
 
-namespace quelm::form {
+namespace quelm {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -205,4 +205,4 @@ void JsonValue::AppendTo(std::string& out, int depth) const {
   out += object ? '}' : ']';
 }
 
-}  // namespace quelm::form
+}  // namespace quelm

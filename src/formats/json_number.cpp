@@ -1,4 +1,4 @@
-#include "form/json_number.h"
+#include "formats/json_number.h"
 
 #include <array>
 #include <cmath>
@@ -10,7 +10,7 @@
 // power of ten into a window where the digits come out of integer arithmetic, then the shortest
 // digit string inside the interval, nudged towards the value. Every step is integer arithmetic, so
 // every platform prints the same digits.
-namespace quelm::form {
+namespace quelm {
 namespace {
 
 struct DiyFp {
@@ -259,4 +259,4 @@ void AppendJsonDouble(std::string& out, double value) {
   }
 }
 
-}  // namespace quelm::form
+}  // namespace quelm

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quelm::form {
+namespace quelm {
 
 // A JSON document small enough for our reports, written exactly as the reports have always been
 // written: object members sorted by key (bytewise) unless the object keeps its order, a later
@@ -36,16 +36,10 @@ class JsonValue {
   // read best in a fixed order (a batch's manifest).
   static JsonValue OrderedObject();
 
-  Kind kind() const { return kind_; }
-
   // The member `key` of an object, added as null when missing; a null value becomes an object.
   JsonValue& operator[](std::string_view key);
   // Appends to an array; a null value becomes an array.
   void PushBack(JsonValue element);
-  // An object's members in key order.
-  size_t MemberCount() const { return keys_.size(); }
-  const std::string& KeyAt(size_t i) const { return keys_[i]; }
-  const JsonValue& MemberAt(size_t i) const { return elements_[i]; }
 
   // The JSON text, indented by two spaces per level, without a final newline. `depth` is the
   // level the value starts at, for a value written inside another document.
@@ -71,4 +65,4 @@ class JsonValue {
 // each maximal invalid subsequence).
 void AppendJsonString(std::string& out, std::string_view text);
 
-}  // namespace quelm::form
+}  // namespace quelm
