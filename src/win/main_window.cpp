@@ -52,11 +52,6 @@ RECT ClampInto(RECT rect, const RECT& area) {
   return {left, top, left + width, top + height};
 }
 
-// What the status pane says for a while after a file was written.
-std::string SavedNotice(const std::wstring& path) {
-  return "Saved " + Narrow(path);
-}
-
 }  // namespace
 
 MainWindow::MainWindow() : model_(files_, sink_), form_(model_) {
@@ -309,11 +304,19 @@ void MainWindow::SavePosition() {
 void MainWindow::FormChanged(unsigned parts) {
   form_.Refresh(parts);
   if (parts & form::kPartStatus) {
-    // A run's status replaces a notice at once.
-    ::KillTimer(hwnd_, kNoticeTimer);
-    noticeShown_ = false;
-    ShowStatus();
-    ::UpdateWindow(statusBar_);  // a run is one synchronous call: show "Busy" while it works
+    // A new notice ("Saved ...") stays for a while; any other change (a run, Open) ends it and
+    // shows the status at once.
+    const std::string& notice = model_.Notice();
+    if (!notice.empty() && notice != shownNotice_) {
+      shownNotice_ = notice;
+      ShowNotice(notice);
+    } else if (notice.empty() || !noticeShown_) {
+      shownNotice_ = notice;
+      ::KillTimer(hwnd_, kNoticeTimer);
+      noticeShown_ = false;
+      ShowStatus();
+      ::UpdateWindow(statusBar_);  // a run is one synchronous call: show "Busy" while it works
+    }
   }
   if (parts & form::kPartDocument) {
     const std::wstring document =
@@ -382,13 +385,13 @@ void MainWindow::OnEnterCode() {
 void MainWindow::OnFileSave() {
   const std::optional<ChosenFile> chosen =
       chooser_->Choose(hwnd_, FileKind::kSaveRom, Widen(model_.SaveName()));
-  if (chosen && model_.Save(Narrow(chosen->path))) ShowNotice(SavedNotice(chosen->path));
+  if (chosen) model_.Save(Narrow(chosen->path));
 }
 
 void MainWindow::OnExportPatch() {
   const std::optional<ChosenFile> chosen =
       chooser_->Choose(hwnd_, FileKind::kPatch, Widen(model_.PatchName()));
-  if (chosen && model_.ExportPatch(Narrow(chosen->path))) ShowNotice(SavedNotice(chosen->path));
+  if (chosen) model_.ExportPatch(Narrow(chosen->path));
 }
 
 void MainWindow::OnSaveSpoiler() {
@@ -400,7 +403,7 @@ void MainWindow::OnSaveSpoiler() {
   Format format = chosen->filterIndex == 2 ? Format::kJson : Format::kText;
   if (HasExtension(chosen->path, L".json")) format = Format::kJson;
   if (HasExtension(chosen->path, L".txt")) format = Format::kText;
-  if (model_.SaveSpoiler(Narrow(chosen->path), format)) ShowNotice(SavedNotice(chosen->path));
+  model_.SaveSpoiler(Narrow(chosen->path), format);
 }
 
 }  // namespace quelm::win

@@ -68,6 +68,7 @@ class MainWindow final : public form::FormListener {
   UINT dpi_ = 96;
   int recentAt_ = -1;  // the recent files' place in the File menu
   bool noticeShown_ = false;
+  std::string shownNotice_;  // the model's notice the status pane took last
   WinFormFiles files_;
   RoutedSink sink_;
   SystemFileChooser systemChooser_;
