@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -75,10 +76,29 @@ RECT Scale(const RECT& r, UINT newDpi, UINT oldDpi) {
           Scale(r.right, newDpi, oldDpi), Scale(r.bottom, newDpi, oldDpi)};
 }
 
-// The longest code a run can give: every field at its widest.
-std::wstring WidestCode() {
-  return Widen(GetProductVersion().value_or("0.0.0.0") +
-               "-ffffffff-Furious-Dynamic-222222222222222222222");
+// The widest code a run can give with the font selected into `dc`: each field at its widest.
+std::wstring WidestCode(HDC dc) {
+  const auto width = [dc](const std::wstring& text) {
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+  };
+  const auto widest = [&width](const auto& texts) {
+    std::wstring best;
+    for (const auto& text : texts) {
+      const std::wstring wide = Widen(std::string(text));
+      if (width(wide) > width(best)) best = wide;
+    }
+    return best;
+  };
+  const std::wstring hex = widest(std::array<std::string_view, 16>{
+      "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f"});
+  const std::wstring digit = widest(std::array<std::string_view, 3>{"0", "1", "2"});
+  std::wstring code = Widen(GetProductVersion().value_or("0.0.0.0")) + L"-";
+  for (int i = 0; i < 8; ++i) code += hex;
+  code += L"-" + widest(kDifficultyNames) + L"-" + widest(kRandomModeNames) + L"-";
+  for (size_t i = 0; i < kSettingCount; ++i) code += digit;
+  return code;
 }
 
 }  // namespace
@@ -277,8 +297,10 @@ void FormView::FitCodeFont() {
   ::GetClientRect(code, &client);
   const LRESULT margins = ::SendMessageW(code, EM_GETMARGINS, 0, 0);
   const int room = client.right - LOWORD(margins) - HIWORD(margins) - 2;
-  const std::wstring widest = WidestCode();
   HDC dc = ::GetDC(code);
+  const HGDIOBJ original = ::SelectObject(dc, formFont);
+  const std::wstring widest = WidestCode(dc);
+  ::SelectObject(dc, original);
   const auto widthWith = [&](HFONT font) {
     const HGDIOBJ old = ::SelectObject(dc, font);
     SIZE size{};

@@ -363,21 +363,29 @@ TEST_F(WinCommandsTest, RandomizeIsInViewAndAClickOnItRuns) {
   EXPECT_EQ(window_.StatusText(), "Ready");
 }
 
-// The code box shows a whole code, the longest one included, at the screen's scale.
+// The code box shows a whole code, whatever its seed, difficulty and mode, at the screen's scale.
 TEST_F(WinCommandsTest, TheCodeBoxShowsAWholeCode) {
   HWND code = Item(IDC_CODE);
-  const std::wstring widest = L"0.0.2.9-ffffffff-Furious-Dynamic-222222222222222222222";
-  HDC dc = ::GetDC(code);
-  const HGDIOBJ old =
-      ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(code, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  ::GetTextExtentPoint32W(dc, widest.c_str(), static_cast<int>(widest.size()), &size);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(code, dc);
   RECT box{};
   ::GetClientRect(code, &box);
   const LRESULT margins = ::SendMessageW(code, EM_GETMARGINS, 0, 0);
-  EXPECT_LE(size.cx, box.right - LOWORD(margins) - HIWORD(margins));
+  const int room = box.right - LOWORD(margins) - HIWORD(margins);
+  HDC dc = ::GetDC(code);
+  const HGDIOBJ old =
+      ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(code, WM_GETFONT, 0, 0)));
+  for (const wchar_t* seed : {L"ffffffff", L"dddddddd", L"88888888", L"00000000", L"bbbbbbbb"}) {
+    for (const wchar_t* difficulty : {L"Easy", L"Medium", L"Hard", L"Furious"}) {
+      for (const wchar_t* mode : {L"Dynamic", L"Static"}) {
+        const std::wstring text = std::wstring(L"0.0.2.9-") + seed + L"-" + difficulty + L"-" +
+                                  mode + L"-222222222222222222222";
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        EXPECT_LE(size.cx, room) << Narrow(text);
+      }
+    }
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(code, dc);
 }
 
 // On a work area too short for the form, the option groups scroll and the rest stays in view.
