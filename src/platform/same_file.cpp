@@ -1,6 +1,7 @@
 #include "platform/same_file.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 #ifdef _WIN32
@@ -119,13 +120,25 @@ PathParts Split(const std::string& path) {
   return {trimmed.substr(0, root ? slash + 1 : slash), trimmed.substr(slash + 1)};
 }
 
+// Spelled as one path once "." and ".." are taken as written: "dir/missing/../rom.smc" is the ROM
+// to the reader, though the system finds no such path.
+bool LexicallySame(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ea, eb;
+  const fs::path pa = fs::absolute(fs::path(std::u8string(a.begin(), a.end())), ea);
+  const fs::path pb = fs::absolute(fs::path(std::u8string(b.begin(), b.end())), eb);
+  return !ea && !eb && pa.lexically_normal() == pb.lexically_normal();
+}
+
 }  // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   const std::optional<FileIdentity> ia = IdentityOf(a);
   const std::optional<FileIdentity> ib = IdentityOf(b);
-  if (ia || ib) return ia && ib && *ia == *ib;
+  if (ia && ib) return *ia == *ib;
+  if (LexicallySame(a, b)) return true;
+  if (ia || ib) return false;
   // Neither exists: the same name in the same folder is the same file once one of them is made.
   const PathParts pa = Split(a);
   const PathParts pb = Split(b);

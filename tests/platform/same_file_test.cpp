@@ -92,8 +92,10 @@ TEST_F(SameFileTest, NamesNotMadeYetAreOneFileInOneFolderOnly) {
   EXPECT_TRUE(SameFile(At("new.smc"), Utf8(folder_ / "sub" / ".." / "new.smc")));
   EXPECT_FALSE(SameFile(At("new.smc"), "new.smc"));  // the current folder is sub/
   EXPECT_FALSE(SameFile(At("new.smc"), At("other.smc")));
-  EXPECT_FALSE(SameFile(Utf8(folder_ / "gone" / "new.smc"), Utf8(folder_ / "gone" / "new.smc")))
-      << "a folder that does not exist holds no file to protect";
+  // Through a folder that does not exist: one path once ".." is taken as written.
+  EXPECT_TRUE(SameFile(Utf8(folder_ / "gone" / ".." / "rom.smc"), At("rom.smc")));
+  EXPECT_TRUE(SameFile(Utf8(folder_ / "gone" / "new.smc"), Utf8(folder_ / "gone" / "new.smc")));
+  EXPECT_FALSE(SameFile(Utf8(folder_ / "gone" / "new.smc"), Utf8(folder_ / "gone" / "old.smc")));
 }
 
 #ifdef _WIN32
