@@ -14,10 +14,15 @@ constexpr std::string_view kUntitled = "Untitled";       // title of the empty d
 constexpr std::string_view kTitleSeparator = " - ";
 constexpr std::string_view kAppId = "QuelmRandomizer.AppID.NoVersion";
 
-// Saved settings: organisation and application name of the settings store, and its section.
-constexpr std::string_view kSettingsOrganization = "Local AppWizard-Generated Applications";
+// Saved settings: organisation and application name of the settings store, and its section. On
+// Linux the file is ~/.config/QuelmRandomizer/QuelmRandomizer.conf; the first versions kept it
+// under the Windows registry key's organisation name, which Windows keeps.
+constexpr std::string_view kSettingsOrganization = "QuelmRandomizer";
+constexpr std::string_view kOldSettingsOrganization = "Local AppWizard-Generated Applications";
 constexpr std::string_view kSettingsApplication = "QuelmRandomizer";
 constexpr std::string_view kSettingsSection = "Settings";
+// The main window's size and place, kept beside the form's settings.
+constexpr std::string_view kWindowGeometryKey = "Window/Geometry";
 
 // Message boxes.
 constexpr std::string_view kErrorCaption = "Error";  // caption of the file error box
@@ -31,14 +36,21 @@ constexpr std::string_view kPatchDefaultSuffix = "bps";
 constexpr std::string_view kSpoilerTextFilter = "Spoiler Text (*.txt)";
 constexpr std::string_view kSpoilerJsonFilter = "Spoiler JSON (*.json)";
 constexpr std::string_view kSpoilerDefaultSuffix = "txt";
+// Titles of the save dialogs of the added commands (Save keeps the system's own title).
+constexpr std::string_view kExportPatchTitle = "Export Patch";
+constexpr std::string_view kSaveSpoilerTitle = "Save Spoiler";
+
+// How long the status bar shows what a Save, Export Patch or Save Spoiler wrote.
+constexpr int kNoticeMilliseconds = 5000;
 
 // Menu 128.
 constexpr std::string_view kMenuFile = "&File";
 constexpr std::string_view kMenuOpen = "&Open...";
 constexpr std::string_view kMenuSave = "Save...";
 constexpr std::string_view kMenuEnterCode = "Enter Code";
-constexpr std::string_view kMenuExportPatch = "Export Patch...";
-constexpr std::string_view kMenuSaveSpoiler = "Save Spoiler...";
+// The commands this program added carry mnemonics; the original's items keep their words.
+constexpr std::string_view kMenuExportPatch = "&Export Patch...";
+constexpr std::string_view kMenuSaveSpoiler = "Save &Spoiler...";
 constexpr std::string_view kMenuRecentFile = "Recent File";
 constexpr std::string_view kMenuExit = "E&xit";
 constexpr std::string_view kMenuHelp = "&Help";

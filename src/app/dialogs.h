@@ -16,12 +16,13 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // An existing file to open; empty when the user cancels.
   virtual QString getOpenFileName(QWidget* parent, const QStringList& filters) = 0;
-  // The file to save to. `proposedName` is offered as the name, `defaultSuffix` is appended to a
+  // The file to save to, in a dialog titled `title` (the system's own title when empty).
+  // `proposedName` is offered as the name, `defaultSuffix` is appended to a
   // name typed without one, and replacing an existing file is confirmed first. Empty: cancelled.
   // `chosenFilter`, when given, receives the filter the user left selected.
-  virtual QString getSaveFileName(QWidget* parent, const QString& proposedName,
-                                  const QString& defaultSuffix, const QStringList& filters,
-                                  QString* chosenFilter = nullptr) = 0;
+  virtual QString getSaveFileName(QWidget* parent, const QString& title,
+                                  const QString& proposedName, const QString& defaultSuffix,
+                                  const QStringList& filters, QString* chosenFilter = nullptr) = 0;
   // A message box with an OK button.
   virtual void showMessage(QWidget* parent, MessageIcon icon, const QString& caption,
                            const QString& text) = 0;
@@ -34,7 +35,7 @@ class Dialogs {
 class QtDialogs final : public Dialogs {
  public:
   QString getOpenFileName(QWidget* parent, const QStringList& filters) override;
-  QString getSaveFileName(QWidget* parent, const QString& proposedName,
+  QString getSaveFileName(QWidget* parent, const QString& title, const QString& proposedName,
                           const QString& defaultSuffix, const QStringList& filters,
                           QString* chosenFilter = nullptr) override;
   void showMessage(QWidget* parent, MessageIcon icon, const QString& caption,

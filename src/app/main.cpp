@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
 #include <QTimer>
 
 #include "app/app_resources.h"
@@ -10,17 +12,17 @@
 #include "app_strings.h"
 #include "platform/product_version.h"
 
-int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(quelm::app::ToQString(quelm::app::text::kAppTitle));
-  QApplication::setApplicationVersion(
-      quelm::app::ToQString(quelm::GetProductVersion().value_or("???")));
-  QApplication::setOrganizationName(quelm::app::ToQString(quelm::app::text::kSettingsOrganization));
-  QApplication::setWindowIcon(quelm::app::AppIcon());
-  QGuiApplication::setDesktopFileName(QStringLiteral(QUELM_DESKTOP_ID));
+namespace {
 
-  // A ROM named on the command line (as a file manager passes it) is opened like File > Open.
-  QCommandLineParser arguments;
+void SetApplicationNames() {
+  QCoreApplication::setApplicationName(quelm::app::ToQString(quelm::app::text::kAppTitle));
+  QCoreApplication::setApplicationVersion(
+      quelm::app::ToQString(quelm::GetProductVersion().value_or("???")));
+  QCoreApplication::setOrganizationName(
+      quelm::app::ToQString(quelm::app::text::kSettingsOrganization));
+}
+
+void DescribeOptions(QCommandLineParser& arguments) {
   arguments.setApplicationDescription(
       QStringLiteral("Turns a clean ROM image of the SNES game Quelm into a randomized variant."));
   arguments.addHelpOption();
@@ -28,6 +30,39 @@ int main(int argc, char* argv[]) {
   arguments.addPositionalArgument(QStringLiteral("ROM"),
                                   QStringLiteral("ROM image to open at start (optional)"),
                                   QStringLiteral("[ROM]"));
+}
+
+// --help and --version print and end the program before any window system is asked for, so they
+// work on a console without a display. A command line the parser does not take whole (one with
+// the toolkit's own options, say) goes on to the usual start, which answers it there.
+void AnswerInformationOptions(int argc, char* argv[]) {
+  QStringList words;
+  for (int i = 0; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser arguments;
+  DescribeOptions(arguments);
+  if (!arguments.parse(words)) return;
+  const bool asked = arguments.isSet(QStringLiteral("help")) ||
+                     arguments.isSet(QStringLiteral("help-all")) ||
+                     arguments.isSet(QStringLiteral("version"));
+  if (!asked) return;
+  QCoreApplication console(argc, argv);
+  SetApplicationNames();
+  arguments.process(console);  // prints and exits with 0
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  AnswerInformationOptions(argc, argv);
+
+  QApplication application(argc, argv);
+  SetApplicationNames();
+  QApplication::setWindowIcon(quelm::app::AppIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUELM_DESKTOP_ID));
+
+  // A ROM named on the command line (as a file manager passes it) is opened like File > Open.
+  QCommandLineParser arguments;
+  DescribeOptions(arguments);
   arguments.process(application);
 
   quelm::app::QtDialogs dialogs;

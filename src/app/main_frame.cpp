@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -31,7 +32,8 @@ QString DroppedFile(const QMimeData* data) {
 
 }  // namespace
 
-MainFrame::MainFrame(form::FormModel& model, QWidget* parent) : QMainWindow(parent) {
+MainFrame::MainFrame(form::FormModel& model, QWidget* parent)
+    : QMainWindow(parent), m_noticeMilliseconds(text::kNoticeMilliseconds) {
   setObjectName(QStringLiteral("MainFrame"));
   m_view = new QuelmRandomizerView(model, this);
   setCentralWidget(m_view);
@@ -41,6 +43,7 @@ MainFrame::MainFrame(form::FormModel& model, QWidget* parent) : QMainWindow(pare
   m_statusPane->setObjectName(QStringLiteral("IDS_STATUS_PANE"));
   statusBar()->addWidget(m_statusPane, 1);
   statusBar()->setSizeGripEnabled(false);
+  connect(statusBar(), &QStatusBar::messageChanged, this, &MainFrame::onStatusBarMessageChanged);
 
   setRomCommandsEnabled(false);
   setDocumentName(ToQString(text::kUntitled));
@@ -57,6 +60,41 @@ void MainFrame::fitToScreen() {
     wanted = wanted.boundedTo(room).expandedTo(minimumSizeHint());
   }
   resize(wanted);
+}
+
+bool MainFrame::restoreWindowGeometry(const QByteArray& geometry) {
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) return false;
+  keepOnScreen();
+  return true;
+}
+
+void MainFrame::keepOnScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;  // the screen's own
+  // The screen the window overlaps most; the primary one when it is on none (a screen that was
+  // there when the place was saved may be gone).
+  const QRect window = geometry();
+  const QScreen* best = nullptr;
+  qint64 bestArea = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect common = screen->availableGeometry().intersected(window);
+    const qint64 area = qint64(common.width()) * common.height();
+    if (area > bestArea) {
+      best = screen;
+      bestArea = area;
+    }
+  }
+  if (best == nullptr) best = QGuiApplication::primaryScreen();
+  if (best == nullptr) return;
+  // The frame and title bar that the window manager adds need room too.
+  const QMargins frame(8, 40, 8, 8);
+  const QRect room = best->availableGeometry().marginsRemoved(frame);
+  QRect placed = window;
+  placed.setSize(placed.size().boundedTo(room.size()).expandedTo(minimumSize()));
+  if (placed.right() > room.right()) placed.moveRight(room.right());
+  if (placed.bottom() > room.bottom()) placed.moveBottom(room.bottom());
+  if (placed.left() < room.left()) placed.moveLeft(room.left());
+  if (placed.top() < room.top()) placed.moveTop(room.top());
+  if (placed != window) setGeometry(placed);
 }
 
 MainFrame::~MainFrame() = default;
@@ -117,6 +155,30 @@ void MainFrame::setStatusText(const QString& text) {
 
 QString MainFrame::statusText() const {
   return m_statusPane->text();
+}
+
+void MainFrame::showNotice(const QString& text) {
+  // A temporary message covers the message pane and gives it back when its time is up. A long
+  // path loses its middle rather than its end, so the file's name stays in view; the whole text
+  // is the status bar's tool tip meanwhile.
+  m_notice = text;
+  if (text.isEmpty()) {
+    statusBar()->clearMessage();
+    return;
+  }
+  // The status bar draws a message from 6 pixels in to 12 before its right edge.
+  const int room = statusBar()->width() - 6 - 12 - 2;
+  statusBar()->showMessage(statusBar()->fontMetrics().elidedText(text, Qt::ElideMiddle, room),
+                           m_noticeMilliseconds);
+  statusBar()->setToolTip(text);
+}
+
+QString MainFrame::noticeText() const {
+  return statusBar()->currentMessage().isEmpty() ? QString() : m_notice;
+}
+
+void MainFrame::onStatusBarMessageChanged(const QString& message) {
+  if (message.isEmpty()) statusBar()->setToolTip(QString());
 }
 
 void MainFrame::setRomCommandsEnabled(bool enabled) {

@@ -39,6 +39,12 @@ class MainFrame : public QMainWindow {
   // The message pane of the status bar.
   void setStatusText(const QString& text);
   QString statusText() const;
+  // A word on what was just done ("Saved /path/file.smc"), shown over the message pane for a few
+  // seconds; an empty text takes it away at once.
+  void showNotice(const QString& text);
+  // The notice while it is shown (whole, however it fits), else empty.
+  QString noticeText() const;
+  void setNoticeDuration(int milliseconds) { m_noticeMilliseconds = milliseconds; }
   // Save and Enter Code are enabled exactly while a ROM file is accepted.
   void setRomCommandsEnabled(bool enabled);
   // Export Patch and Save Spoiler are enabled after a run that produced an image.
@@ -48,6 +54,12 @@ class MainFrame : public QMainWindow {
   void setDocumentName(const QString& name);
   // A first size that shows the whole form where the screen allows, else the most of it.
   void fitToScreen();
+  // Puts the window where QWidget::saveGeometry() found it, kept within the available area of a
+  // screen it overlaps (the primary screen when it overlaps none). False when `geometry` is
+  // empty or unreadable; the window is then left as it was.
+  bool restoreWindowGeometry(const QByteArray& geometry);
+  // Moves and shrinks the window so that it lies wholly within a screen's available area.
+  void keepOnScreen();
 
  signals:
   void openRequested();
@@ -68,10 +80,13 @@ class MainFrame : public QMainWindow {
 
  private:
   void createMenus();
+  void onStatusBarMessageChanged(const QString& message);
   QAction* addCommand(QMenu* menu, std::string_view text, int commandId, const char* name);
 
   QuelmRandomizerView* m_view = nullptr;
   QLabel* m_statusPane = nullptr;
+  int m_noticeMilliseconds;
+  QString m_notice;
   QAction* m_openAction = nullptr;
   QAction* m_saveAction = nullptr;
   QAction* m_enterCodeAction = nullptr;

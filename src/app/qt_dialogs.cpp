@@ -21,10 +21,11 @@ QString QtDialogs::getOpenFileName(QWidget* parent, const QStringList& filters) 
   return chosen;
 }
 
-QString QtDialogs::getSaveFileName(QWidget* parent, const QString& proposedName,
-                                   const QString& defaultSuffix, const QStringList& filters,
-                                   QString* chosenFilter) {
+QString QtDialogs::getSaveFileName(QWidget* parent, const QString& title,
+                                   const QString& proposedName, const QString& defaultSuffix,
+                                   const QStringList& filters, QString* chosenFilter) {
   QFileDialog dialog(parent);
+  if (!title.isEmpty()) dialog.setWindowTitle(title);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);

@@ -1,5 +1,8 @@
 #include "app/qt_settings_store.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include "app/qt_text.h"
@@ -14,9 +17,40 @@ QString Key(std::string_view name) {
 
 }  // namespace
 
-QtSettingsStore::QtSettingsStore()
-    : m_settings(std::make_unique<QSettings>(ToQString(text::kSettingsOrganization),
-                                             ToQString(text::kSettingsApplication))) {}
+std::unique_ptr<QSettings> OpenAppSettings() {
+#ifdef Q_OS_WIN
+  const std::string_view organization = text::kOldSettingsOrganization;
+#else
+  const std::string_view organization = text::kSettingsOrganization;
+#endif
+  return std::make_unique<QSettings>(ToQString(organization),
+                                     ToQString(text::kSettingsApplication));
+}
+
+bool MoveOldSettings() {
+#ifdef Q_OS_WIN
+  return false;  // the registry key never moved
+#else
+  QSettings old(ToQString(text::kOldSettingsOrganization), ToQString(text::kSettingsApplication));
+  const QStringList keys = old.allKeys();
+  if (keys.isEmpty()) return false;
+  const std::unique_ptr<QSettings> settings = OpenAppSettings();
+  // Settings saved at the new place are newer than any at the old one: the old ones stay unread.
+  if (!settings->allKeys().isEmpty()) return false;
+  for (const QString& key : keys) settings->setValue(key, old.value(key));
+  settings->sync();
+  if (settings->status() != QSettings::NoError) return false;  // the old file stays, for next time
+  const QString oldFile = old.fileName();
+  old.clear();
+  old.sync();
+  QFile::remove(oldFile);
+  // The old organisation's folder held nothing else of ours; it goes when it is empty.
+  QDir().rmdir(QFileInfo(oldFile).absolutePath());
+  return true;
+#endif
+}
+
+QtSettingsStore::QtSettingsStore() : m_settings(OpenAppSettings()) {}
 
 QtSettingsStore::~QtSettingsStore() = default;
 
@@ -47,6 +81,14 @@ void QtSettingsStore::WriteText(std::string_view name, std::string_view value) {
 
 void QtSettingsStore::Flush() {
   m_settings->sync();
+}
+
+QByteArray QtSettingsStore::windowGeometry() const {
+  return m_settings->value(ToQString(text::kWindowGeometryKey)).toByteArray();
+}
+
+void QtSettingsStore::setWindowGeometry(const QByteArray& geometry) {
+  m_settings->setValue(ToQString(text::kWindowGeometryKey), geometry);
 }
 
 }  // namespace quelm::app

@@ -32,9 +32,12 @@ QuelmRandomizerApp::~QuelmRandomizerApp() {
 }
 
 void QuelmRandomizerApp::start() {
+  MoveOldSettings();
+  QByteArray geometry;
   {
     const QtSettingsStore settings;
     m_model.LoadSettings(settings);
+    geometry = settings.windowGeometry();
   }
   m_frame = std::make_unique<MainFrame>(m_model);
   m_model.SetListener(this);
@@ -56,10 +59,13 @@ void QuelmRandomizerApp::start() {
           Qt::QueuedConnection);
   connect(m_frame.get(), &MainFrame::closing, this, [this]() {
     QtSettingsStore settings;
+    settings.setWindowGeometry(m_frame->saveGeometry());
     m_model.SaveSettings(settings);
   });
-  m_frame->fitToScreen();
+  if (!m_frame->restoreWindowGeometry(geometry)) m_frame->fitToScreen();
   m_frame->show();
+  // The first control of the form has the focus, so the keyboard starts there.
+  m_frame->view()->focusFirstControl();
 }
 
 const std::vector<uint8_t>& QuelmRandomizerApp::runFile() const {
@@ -78,7 +84,10 @@ QString QuelmRandomizerApp::saveName() const {
 
 void QuelmRandomizerApp::FormChanged(unsigned parts) {
   m_frame->view()->refresh(parts);
-  if (parts & form::kPartStatus) m_frame->setStatusText(ToQString(m_model.StatusText()));
+  if (parts & form::kPartStatus) {
+    m_frame->setStatusText(ToQString(m_model.StatusText()));
+    m_frame->showNotice(ToQString(m_model.Notice()));
+  }
   if (parts & form::kPartCommands) {
     m_frame->setRomCommandsEnabled(m_model.SaveEnabled());
     m_frame->setRunCommandsEnabled(m_model.RunProduced());
@@ -107,7 +116,7 @@ void QuelmRandomizerApp::openRomFile(const QString& path) {
 
 void QuelmRandomizerApp::onSaveTriggered() {
   const QString target = m_dialogs.getSaveFileName(
-      m_frame.get(), saveName(), ToQString(text::kSaveDefaultSuffix), RomFileFilters());
+      m_frame.get(), QString(), saveName(), ToQString(text::kSaveDefaultSuffix), RomFileFilters());
   if (target.isEmpty()) return;
   m_model.Save(ToStdString(target));
 }
@@ -120,8 +129,9 @@ void QuelmRandomizerApp::onEnterCodeTriggered() {
 
 void QuelmRandomizerApp::onExportPatchTriggered() {
   const QString target = m_dialogs.getSaveFileName(
-      m_frame.get(), QString::fromStdString(m_model.PatchName()),
-      ToQString(text::kPatchDefaultSuffix), {ToQString(text::kPatchFilter)});
+      m_frame.get(), ToQString(text::kExportPatchTitle),
+      QString::fromStdString(m_model.PatchName()), ToQString(text::kPatchDefaultSuffix),
+      {ToQString(text::kPatchFilter)});
   if (target.isEmpty()) return;
   m_model.ExportPatch(ToStdString(target));
 }
@@ -130,10 +140,11 @@ void QuelmRandomizerApp::onSaveSpoilerTriggered() {
   using Format = form::FormModel::SpoilerFormat;
   const QString textFilter = ToQString(text::kSpoilerTextFilter);
   QString chosenFilter;
-  const QString target = m_dialogs.getSaveFileName(
-      m_frame.get(), QString::fromStdString(m_model.SpoilerName(Format::kText)),
-      ToQString(text::kSpoilerDefaultSuffix), {textFilter, ToQString(text::kSpoilerJsonFilter)},
-      &chosenFilter);
+  const QString target =
+      m_dialogs.getSaveFileName(m_frame.get(), ToQString(text::kSaveSpoilerTitle),
+                                QString::fromStdString(m_model.SpoilerName(Format::kText)),
+                                ToQString(text::kSpoilerDefaultSuffix),
+                                {textFilter, ToQString(text::kSpoilerJsonFilter)}, &chosenFilter);
   if (target.isEmpty()) return;
   // The filter decides the format, whatever the name ends with.
   m_model.SaveSpoiler(ToStdString(target), chosenFilter == ToQString(text::kSpoilerJsonFilter)

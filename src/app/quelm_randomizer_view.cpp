@@ -141,6 +141,18 @@ void QuelmRandomizerView::refresh(unsigned parts) {
   if (parts & form::kPartCommands) m_ui->IDC_RANDOMIZE->setEnabled(m_model.RandomizeEnabled());
 }
 
+void QuelmRandomizerView::focusFirstControl() {
+  for (int id : form::kTabOrder) {
+    for (QWidget* widget : findChildren<QWidget*>()) {
+      if (widget->property("controlId").toInt() == id && widget->isEnabled() &&
+          widget->focusPolicy() != Qt::NoFocus) {
+        widget->setFocus(Qt::OtherFocusReason);
+        return;
+      }
+    }
+  }
+}
+
 QSize QuelmRandomizerView::sizeHint() const {
   // A scroll area asks for less than its contents; the form asks for all of them, so a screen
   // that is large enough shows everything without scrolling.

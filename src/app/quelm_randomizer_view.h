@@ -31,6 +31,8 @@ class QuelmRandomizerView : public QWidget {
 
   // Shows the parts of the model's state that changed (form::FormPart bits).
   void refresh(unsigned parts);
+  // Gives the keyboard focus to the first enabled control in the tab order.
+  void focusFirstControl();
 
   // The box of settings table entry `setting` and the state it shows (0, 1 or 2).
   OptionCheckBox* settingBox(size_t setting) const { return m_boxes[setting]; }

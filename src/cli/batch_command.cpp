@@ -1,8 +1,16 @@
 #include "cli/batch_command.h"
 
 #include <CLI/CLI.hpp>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 #include <filesystem>
 #include <ostream>
+#include <sstream>
+#include <streambuf>
 #include <thread>
 #include <unordered_set>
 
@@ -10,7 +18,9 @@
 #include "cli/batch_runner.h"
 #include "cli/batch_seeds.h"
 #include "cli/cli_texts.h"
+#include "cli/escaped_text.h"
 #include "cli/randomize_arguments.h"
+#include "cli/standard_streams.h"
 #include "cli/stderr_sink.h"
 #include "cli/system_text.h"
 #include "platform/file_error.h"
@@ -26,22 +36,68 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The text of the seeds file: a regular file, or a pipe read to its end (a shell's process
+// substitution gives one). Anything else is refused with the reason.
+bool ReadSeedsFile(const std::string& path, std::string& text, StderrSink& sink,
+                   std::ostream& err) {
+  std::error_code ec;
+  const fs::file_type type = fs::status(PathFromUtf8(path), ec).type();
+  if (type == fs::file_type::fifo) {
+#ifndef _WIN32
+    // Opened without waiting: a named pipe that no program writes to reads as empty instead of
+    // holding the batch forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      char buffer[65536];
+      bool ok = true;
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > kMaxReadableFileSize) break;
+      }
+      ::close(fd);
+      if (ok && text.size() <= kMaxReadableFileSize) return true;
+      if (ok) {
+        err << "The seeds file " << path << " is too large.\n";
+        return false;
+      }
+    }
+#endif
+    err << "The seeds file " << path << " is a pipe that could not be read; give a regular "
+        << "file.\n";
+    return false;
+  }
+  if (type == fs::file_type::character || type == fs::file_type::block ||
+      type == fs::file_type::socket) {
+    err << "The seeds file " << path << " is a device or socket, not a file; give a regular "
+        << "file (or a pipe).\n";
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  const FileReadResult read = ReadWholeFile(path, bytes);
+  if (!read.ok) {
+    ShowFileError(sink, read.error);
+    return false;
+  }
+  if (bytes.empty() && read.size > 0) {
+    err << "The seeds file " << path << " is too large.\n";
+    return false;
+  }
+  text.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
 // The batch's seeds from --seeds, or --count of them from --first-seed (or the clock).
 std::optional<std::vector<uint32_t>> GatherSeeds(const BatchArgs& args, StderrSink& sink,
                                                  std::ostream& err) {
   if (!args.seedsPath.empty()) {
-    std::vector<uint8_t> text;
-    const FileReadResult read = ReadWholeFile(args.seedsPath, text);
-    if (!read.ok) {
-      ShowFileError(sink, read.error);
-      return std::nullopt;
-    }
-    if (text.empty() && read.size > 0) {
-      err << "The seeds file " << args.seedsPath << " is too large.\n";
-      return std::nullopt;
-    }
-    std::optional<std::vector<uint32_t>> seeds = ParseSeedList(
-        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), err);
+    std::string text;
+    if (!ReadSeedsFile(args.seedsPath, text, sink, err)) return std::nullopt;
+    std::optional<std::vector<uint32_t>> seeds = ParseSeedList(text, err);
     if (!seeds) return std::nullopt;
     if (seeds->empty()) {
       err << "The seeds file " << args.seedsPath << " lists no seed.\n";
@@ -67,13 +123,13 @@ std::optional<std::vector<uint32_t>> GatherSeeds(const BatchArgs& args, StderrSi
   }
   uint32_t first = ReadSeed("", SystemSecondsSinceEpoch);
   if (!args.firstSeed.empty()) {
-    const std::optional<uint32_t> seed = ParseSeedText(args.firstSeed);
-    if (!seed) {
-      err << "--first-seed \"" << args.firstSeed
-          << "\" is not a seed (1 to 8 hexadecimal digits).\n";
+    const SeedTextCheck seed = CheckSeedText(args.firstSeed);
+    if (!seed.seed) {
+      err << "--first-seed \"" << EscapedText(args.firstSeed, 60) << "\" is not a seed ("
+          << SeedProblemText(seed.problem) << "); a seed is " << kSeedRule << ".\n";
       return std::nullopt;
     }
-    first = *seed;
+    first = *seed.seed;
   }
   return ConsecutiveSeeds(first, args.count);
 }
@@ -108,6 +164,35 @@ bool WouldOverwrite(const BatchPlan& plan, const std::string& romPath, std::ostr
   if (existing > 5) err << "... and " << existing - 5 << " more.\n";
   if (existing > 0) err << "Nothing was written; --force replaces existing files.\n";
   return existing > 0;
+}
+
+// The runs of an earlier batch in the folder that the new index keeps listing: those its
+// index.csv lists whose files all still exist and that no run of this batch writes again.
+std::vector<BatchEntry> EarlierRuns(const BatchPlan& plan) {
+  std::vector<uint8_t> bytes;
+  const std::string csv = (fs::path(plan.folder) / kManifestCsvName).string();
+  if (!ReadWholeFile(csv, bytes).ok || bytes.empty()) return {};
+  std::unordered_set<std::string> ours;
+  for (uint32_t seed : plan.seeds) {
+    const RunOptions options = BatchRunOptions(plan.options, seed);
+    ours.insert(BuildCode(seed, options.difficultyIndex, options.randomModeIndex,
+                          std::span<const uint8_t, kSettingCount>(options.checks)));
+  }
+  std::vector<BatchEntry> kept;
+  std::unordered_set<std::string> names;
+  for (BatchEntry& entry : ReadManifestCsv(
+           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    if (ours.count(entry.code) || !names.insert(entry.file).second) continue;
+    bool whole = true;
+    for (const std::string* name : {&entry.file, &entry.spoiler, &entry.spoilerJson}) {
+      std::error_code ec;
+      if (!name->empty() &&
+          !fs::is_regular_file(fs::symlink_status(fs::path(plan.folder) / *name, ec)))
+        whole = false;
+    }
+    if (whole) kept.push_back(std::move(entry));
+  }
+  return kept;
 }
 
 }  // namespace
@@ -151,13 +236,77 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchArgs& args) {
   cmd->add_flag("--json", args.json,
                 "Print one JSON object per finished run (seed, code, checksums, status, file "
                 "names) instead of the progress line and the summary");
-  cmd->add_flag("--force", args.force, "Replace files that already exist in the output folder");
+  cmd->add_flag("--force", args.force,
+                "Replace files that already exist in the output folder. The runs an earlier "
+                "batch's index.csv there lists stay listed in the new index while their files "
+                "exist and no run of this batch replaces them; nothing else is removed");
   AddOptionFlags(*cmd, args.form.flags);
   return cmd;
 }
 
+namespace {
+
+// Passes what is written on to `target` and keeps a copy: the messages of a refusal, for the one
+// JSON object that tells it.
+class CopyingBuffer final : public std::streambuf {
+ public:
+  explicit CopyingBuffer(std::ostream& target) : target_(target) {}
+  std::string copy;
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    copy += static_cast<char>(c);
+    target_.put(static_cast<char>(c));
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    copy.append(s, static_cast<size_t>(n));
+    target_.write(s, n);
+    return n;
+  }
+  int sync() override {
+    target_.flush();
+    return 0;
+  }
+
+ private:
+  std::ostream& target_;
+};
+
+int RunBatchSteps(const BatchArgs& args, std::ostream& out, std::ostream& err, bool errIsTerminal,
+                  bool& ran);
+
+}  // namespace
+
 int RunBatchCommand(const BatchArgs& args, std::ostream& out, std::ostream& err,
                     bool errIsTerminal) {
+  if (!args.json) {
+    bool ran = false;
+    return RunBatchSteps(args, out, err, errIsTerminal, ran);
+  }
+  // With --json, a batch that stops before its first run prints one object that says why.
+  CopyingBuffer buffer(err);
+  std::ostream copied(&buffer);
+  bool ran = false;
+  const int status = RunBatchSteps(args, out, copied, errIsTerminal, ran);
+  copied.flush();
+  if (!ran) {
+    std::vector<std::string> lines;
+    std::istringstream text(buffer.copy);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    JsonValue j = JsonValue::Object();
+    j["exitStatus"] = status;
+    j["messages"] = JsonValue(lines);
+    out << j.DumpLine() << '\n';
+  }
+  return status;
+}
+
+namespace {
+
+int RunBatchSteps(const BatchArgs& args, std::ostream& out, std::ostream& err, bool errIsTerminal,
+                  bool& ran) {
   BatchPlan plan;
   if (!OptionsFromArguments(args.form, plan.options, err)) return kExitUsage;
   StderrSink sink(err);
@@ -190,23 +339,54 @@ int RunBatchCommand(const BatchArgs& args, std::ostream& out, std::ostream& err,
     return kExitNoImage;
   }
 
+  if (plan.force) plan.earlier = EarlierRuns(plan);
+
+  ran = true;
   const BatchOutcome outcome = RunBatch(*source, plan, out, err);
+  const std::string index = (fs::path(plan.folder) / kManifestJsonName).string();
+  if (!outcome.noIndex) NoteWrittenFile(index);
   if (!args.json) {
     out << outcome.written << " of " << plan.seeds.size() << " seeds written to " << plan.folder
-        << " (" << outcome.written - outcome.errors << " Ready, " << outcome.errors
-        << " Error); list in " << (fs::path(plan.folder) / kManifestJsonName).string() << '\n';
+        << " (" << outcome.written - outcome.errors << " Ready, " << outcome.errors << " Error)";
+    if (!outcome.noIndex) out << "; list in " << index;
+    out << '\n';
   }
-  if (outcome.interrupted) {
-    err << "Interrupted: " << outcome.written << " of " << plan.seeds.size()
-        << " seeds written; the manifest lists them.\n";
+  // What the folder holds, exactly, when the batch did not finish.
+  const auto whatIsThere = [&] {
+    std::string text = std::to_string(outcome.written) + " of " +
+                       std::to_string(plan.seeds.size()) + " seeds written";
+    if (outcome.noIndex) {
+      text += "; no index could be saved, so the files of " + std::to_string(outcome.removed) +
+              " runs were removed and the folder holds none of this batch's runs";
+    } else if (outcome.indexStale) {
+      text += "; the index could not be updated: " + index + " lists these runs but still says " +
+              "\"running\"";
+      if (outcome.removed > 0)
+        text += ", and the files of " + std::to_string(outcome.removed) +
+                " runs it does not list were removed";
+    } else {
+      text += "; " + index + " lists them";
+      if (outcome.removed > 0)
+        text += " (the files of " + std::to_string(outcome.removed) +
+                " runs no saved index could list were removed)";
+    }
+    return text + ".\n";
+  };
+  if (outcome.listenerGone) {
+    err << "Stopped: standard output was closed by its reader; " << whatIsThere();
+    return kExitNoImage;
+  }
+  if (outcome.interrupted && !outcome.failed) {
+    err << "Interrupted: " << whatIsThere();
     return kExitInterrupted;
   }
   if (outcome.failed) {
-    err << "Stopped: " << outcome.written << " of " << plan.seeds.size()
-        << " seeds written; the manifest lists them.\n";
+    err << "Stopped: " << whatIsThere();
     return kExitNoImage;
   }
   return outcome.errors > 0 ? kExitStageError : kExitReady;
 }
+
+}  // namespace
 
 }  // namespace quelm::cli

@@ -1,7 +1,9 @@
 #include "cli/batch_manifest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "cli/hex_text.h"
 #include "platform/rom_file.h"
@@ -32,7 +34,101 @@ bool Save(const std::string& folder, const char* name, const std::string& text, 
       sink);
 }
 
+// The fields of one CSV line as CsvField writes them; nullopt for a line that is not one.
+std::optional<std::vector<std::string>> CsvFields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c != '"') {
+        fields.back() += c;
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (quoted) return std::nullopt;
+  return fields;
+}
+
+std::optional<uint32_t> HexNumber(std::string_view text) {
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : text) {
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  return value;
+}
+
+// A name the batch could have written: a plain file name in its folder, and not the index's.
+bool PlainName(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos && name != "." && name != ".." &&
+         name != kManifestJsonName && name != kManifestCsvName &&
+         name.find('\0') == std::string::npos;
+}
+
 }  // namespace
+
+std::vector<BatchEntry> ReadManifestCsv(std::string_view text) {
+  std::vector<BatchEntry> entries;
+  bool header = true;
+  while (!text.empty()) {
+    // A quoted field may hold a line break: a line ends at a break outside quotes.
+    size_t end = 0;
+    for (bool quoted = false; end < text.size() && (quoted || text[end] != '\n'); ++end) {
+      if (text[end] == '"') quoted = !quoted;
+    }
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(text.size(), end + 1));
+    if (header) {
+      header = false;
+      continue;
+    }
+    const std::optional<std::vector<std::string>> f = CsvFields(line);
+    if (!f || f->size() != 8) continue;
+    const std::optional<uint32_t> seed = HexNumber((*f)[0]);
+    const std::optional<uint32_t> crc = HexNumber((*f)[3]);
+    // "Checksum: 3a0 CRC32: 79e098d": the 16-bit sum is the first number.
+    constexpr std::string_view kSumLabel = "Checksum: ";
+    const std::string& line2 = (*f)[2];
+    const size_t sumEnd = line2.find(' ', kSumLabel.size());
+    const std::optional<uint32_t> sum =
+        line2.rfind(kSumLabel, 0) == 0 && sumEnd != std::string::npos
+            ? HexNumber(std::string_view(line2).substr(kSumLabel.size(), sumEnd - kSumLabel.size()))
+            : std::nullopt;
+    if (!seed || !crc || !sum || *sum > 0xFFFF || !PlainName((*f)[5])) continue;
+    if ((!(*f)[6].empty() && !PlainName((*f)[6])) || (!(*f)[7].empty() && !PlainName((*f)[7])))
+      continue;
+    BatchEntry entry;
+    entry.index = entries.size();
+    entry.seed = *seed;
+    entry.code = (*f)[1];
+    entry.checksumLine = line2;
+    entry.checksum16 = static_cast<uint16_t>(*sum);
+    entry.crc32 = *crc;
+    entry.status = (*f)[4];
+    entry.file = (*f)[5];
+    entry.spoiler = (*f)[6];
+    entry.spoilerJson = (*f)[7];
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
 
 const char* BatchStateText(BatchState state) {
   switch (state) {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "formats/json_value.h"
 #include "platform/message_sink.h"
@@ -39,6 +41,10 @@ std::string ManifestJsonText(std::span<const BatchEntry> entries, size_t total, 
 
 // index.csv: a header line, then one line per finished run in seed-list order.
 std::string ManifestCsvText(std::span<const BatchEntry> entries);
+
+// The runs an index.csv lists, for a batch that adds to the folder of an earlier one. Rows that
+// cannot be read, or whose file names are not plain names in the folder, are left out.
+std::vector<BatchEntry> ReadManifestCsv(std::string_view text);
 
 // Writes index.csv, then index.json, into `folder`, each replacing the old one atomically.
 // `entries` must be in seed-list order. Returns false after showing the file error.

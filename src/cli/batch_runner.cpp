@@ -211,7 +211,13 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
   }
 
   BatchOutcome outcome;
-  std::vector<BatchEntry> listed;
+  // The earlier batch's runs come first; this batch's follow in seed-list order.
+  const size_t earlier = plan.earlier.size();
+  std::vector<BatchEntry> listed = plan.earlier;
+  for (size_t i = 0; i < earlier; ++i) listed[i].index = i;
+  // What the last index saved lists: the runs whose files may stay.
+  std::vector<BatchEntry> saved;
+  bool anySaved = false;
   std::optional<ProgressLine> progress;
   if (plan.progress) progress.emplace(err, total);
   size_t done = 0;
@@ -234,12 +240,18 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
         outcome.failed = true;
       }
       if (!finished.entry) continue;
-      if (plan.json) {
+      if (plan.json && !outcome.listenerGone) {
         JsonValue line = BatchEntryJson(*finished.entry);
         if (!finished.messages.empty()) line["messages"] = finished.messages;
         out << line.DumpLine() << '\n' << std::flush;
+        // The reader of the lines went away (a closed pipe): nobody takes the batch's results
+        // any more, so no further run starts; the index still lists what was written.
+        if (!out) {
+          outcome.listenerGone = true;
+          stop.store(true);
+        }
       }
-      if (finished.entry->status == RunStatusText(RunStatus::kError)) ++outcome.errors;
+      finished.entry->index += earlier;
       const auto at = std::upper_bound(
           listed.begin(), listed.end(), finished.entry->index,
           [](size_t index, const BatchEntry& entry) { return index < entry.index; });
@@ -250,8 +262,12 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
     if (changed && !last && manifestOk && now >= nextManifest) {
       changed = false;
       nextManifest = now + kManifestInterval;
-      manifestOk = WriteManifest(plan.folder, listed, total, BatchState::kRunning, manifestSink);
-      if (!manifestOk) {
+      manifestOk =
+          WriteManifest(plan.folder, listed, earlier + total, BatchState::kRunning, manifestSink);
+      if (manifestOk) {
+        saved = listed;
+        anySaved = true;
+      } else {
         stop.store(true);
         outcome.failed = true;
         if (progress) progress->Clear();
@@ -265,14 +281,43 @@ BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::
   outcome.interrupted = InterruptWatch::Requested() && done < total;
 
   if (progress) progress->Finish(done);
-  const BatchState state = outcome.failed        ? BatchState::kStopped
-                           : outcome.interrupted ? BatchState::kInterrupted
-                                                 : BatchState::kComplete;
+  const BatchState state = outcome.failed || outcome.listenerGone ? BatchState::kStopped
+                           : outcome.interrupted                  ? BatchState::kInterrupted
+                                                                  : BatchState::kComplete;
   // The last word on what exists, even when an update on the way failed.
   manifestSink.lines.clear();
-  if (!WriteManifest(plan.folder, listed, total, state, manifestSink)) outcome.failed = true;
+  if (!WriteManifest(plan.folder, listed, earlier + total, state, manifestSink)) {
+    outcome.failed = true;
+    // No index lists the runs written since the last one saved: their files go (which also
+    // frees room), and the index is tried once more with the runs the saved one listed.
+    for (const BatchEntry& entry : listed) {
+      if (entry.index < earlier) continue;  // an earlier batch's: not this batch's to remove
+      const bool kept = std::any_of(saved.begin(), saved.end(),
+                                    [&](const BatchEntry& s) { return s.index == entry.index; });
+      if (kept) continue;
+      ++outcome.removed;
+      for (const std::string* name : {&entry.file, &entry.spoiler, &entry.spoilerJson}) {
+        std::error_code ec;
+        if (!name->empty()) fs::remove(fs::path(plan.folder) / *name, ec);
+      }
+    }
+    if (anySaved) {
+      listed = saved;
+    } else {
+      listed.resize(std::min(listed.size(), earlier));
+    }
+    CollectingSink retrySink;
+    if (!WriteManifest(plan.folder, listed, earlier + total, BatchState::kStopped, retrySink)) {
+      outcome.indexStale = anySaved;
+      outcome.noIndex = !anySaved;
+    }
+  }
   for (const std::string& line : manifestSink.lines) err << line << '\n';
-  outcome.written = listed.size();
+  outcome.written = listed.size() - std::min(listed.size(), earlier);
+  outcome.errors =
+      static_cast<size_t>(std::count_if(listed.begin(), listed.end(), [&](const auto& e) {
+        return e.index >= earlier && e.status == RunStatusText(RunStatus::kError);
+      }));
   return outcome;
 }
 

@@ -14,11 +14,30 @@
 #include "cli/patch_command.h"
 #include "cli/progress_line.h"
 #include "cli/randomize_command.h"
+#include "cli/standard_streams.h"
 #include "cli/system_text.h"
 #include "cli/verify_command.h"
+#include "formats/json_value.h"
 #include "platform/product_version.h"
 
 namespace {
+
+// Whether the command line asks for JSON: a usage error then prints its one object too.
+bool WantsJson(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--") break;
+    if (args[i] == "--json") return true;
+  }
+  return false;
+}
+
+// The one object of a --json command that stopped before it ran.
+void PrintJsonRefusal(const std::string& message, int status) {
+  quelm::JsonValue j = quelm::JsonValue::Object();
+  j["exitStatus"] = status;
+  j["messages"] = quelm::JsonValue(std::vector<std::string>{message});
+  std::cout << j.Dump() << '\n';
+}
 
 // Lists "--candles, --no-candles" without the "{false}" tag the parser puts on negating names.
 class HelpFormatter : public CLI::Formatter {
@@ -53,6 +72,11 @@ int RunProgram(int argc, char** argv) {
   app.formatter(std::make_shared<HelpFormatter>());
   app.footer(
       "Files:\n"
+      "  A run reads the ROM it is given and never writes to it. It writes only the files its "
+      "options name: the randomized image (-o, else <code>.smc in the current directory), "
+      "--patch, --spoiler and --spoiler-json; batch writes into its --out-dir, with index.json "
+      "and index.csv. The JSON spoiler follows docs/spoiler.schema.json (installed as "
+      "/usr/share/doc/quelm-randomizer/spoiler.schema.json).\n"
       "  The first patch of a ROM (randomize --patch, batch --patch) builds a base that later "
       "patches of the same ROM start from. It is kept in $XDG_CACHE_HOME/quelm-randomizer (else "
       "~/.cache/quelm-randomizer; on Windows %LOCALAPPDATA%\\QuelmRandomizer\\Cache). Deleting "
@@ -88,11 +112,13 @@ int RunProgram(int argc, char** argv) {
     return app.exit(e);  // --help, --version
   } catch (const CLI::ParseError& e) {
     app.exit(e);
+    if (WantsJson(args)) PrintJsonRefusal(e.what(), kExitUsage);
     return kExitUsage;
   } catch (const std::logic_error&) {
     // The parser reads a value given to a flag ("--candles=maybe") as a number and lets the
     // conversion's exception through: a usage error all the same.
     std::cerr << kFlagValueRefused << "\nRun with --help for more information.\n";
+    if (WantsJson(args)) PrintJsonRefusal(std::string(kFlagValueRefused), kExitUsage);
     return kExitUsage;
   }
 
@@ -118,11 +144,16 @@ int StoppedByInternalError(const char* what) {
 // The last resort: whatever goes wrong, the program ends with a message and exit status 1, never
 // by an uncaught exception (which would abort with a signal and no explanation).
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard descriptor would otherwise be the next file's.
+  const bool outputClosed = quelm::cli::OpenNullOnClosedStandardStreams();
+  quelm::cli::IgnoreBrokenPipe();
+  int status;
   try {
-    return RunProgram(argc, argv);
+    status = RunProgram(argc, argv);
   } catch (const std::exception& e) {
-    return StoppedByInternalError(e.what());
+    status = StoppedByInternalError(e.what());
   } catch (...) {
-    return StoppedByInternalError("unknown exception");
+    status = StoppedByInternalError("unknown exception");
   }
+  return quelm::cli::FinishStandardOutput(status, outputClosed, std::cout, std::cerr);
 }

@@ -10,6 +10,11 @@ namespace quelm::cli {
 namespace {
 
 constexpr std::string_view kExamplesHeading = "Examples:";
+// A footer that starts with this line is the FILES section rather than NOTES.
+constexpr std::string_view kFilesHeading = "Files:";
+// Example lines longer than this continue on the next line, so that a page of 80 columns (7 of
+// them indentation) shows each whole.
+constexpr size_t kExampleWidth = 70;
 
 // Text for roff: backslashes and dashes escaped, so options print as typed and copy as typed.
 std::string Escape(std::string_view text) {
@@ -77,6 +82,24 @@ std::string Summary(const std::vector<std::string>& text) {
   if (colon != std::string::npos && line.find(' ') < colon) line.erase(0, colon + 2);
   if (!line.empty() && line.back() == '.') line.pop_back();
   return line;
+}
+
+// An example as lines that fit kExampleWidth: broken at spaces, each but the last ending in a
+// shell's line continuation, so that what is copied still runs.
+std::vector<std::string> WrapExample(const std::string& example) {
+  std::vector<std::string> lines;
+  std::string rest = example;
+  std::string indent;
+  while (indent.size() + rest.size() > kExampleWidth) {
+    const size_t room = kExampleWidth - indent.size() - 2;  // for " \\"
+    const size_t space = rest.rfind(' ', room);
+    if (space == std::string::npos || space == 0) break;  // one word too long: left whole
+    lines.push_back(indent + rest.substr(0, space) + " \\");
+    rest.erase(0, space + 1);
+    indent = "    ";
+  }
+  lines.push_back(indent + rest);
+  return lines;
 }
 
 void WriteParagraphs(const std::vector<std::string>& lines, std::ostream& out) {
@@ -178,14 +201,27 @@ void WriteManPage(const CommandOutline& command, const ManPageExtras& extras, st
   }
 
   if (!parts.examples.empty()) {
-    out << ".SH EXAMPLES\n.nf\n.RS\n";
-    for (const std::string& example : parts.examples) out << TextLine(example) << '\n';
-    out << ".RE\n.fi\n";
+    out << ".SH EXAMPLES\n.nf\n";
+    for (const std::string& example : parts.examples) {
+      for (const std::string& line : WrapExample(example)) out << TextLine(line) << '\n';
+    }
+    out << ".fi\n";
   }
 
   if (!command.footer.empty()) {
-    out << ".SH NOTES\n";
-    WriteParagraphs(Lines(command.footer), out);
+    std::vector<std::string> footer = Lines(command.footer);
+    const bool files = !footer.empty() && footer.front() == kFilesHeading;
+    if (files) footer.erase(footer.begin());
+    // Each indented line of the footer is a paragraph of its own.
+    std::vector<std::string> paragraphs;
+    for (const std::string& line : footer) {
+      const size_t start = line.find_first_not_of(' ');
+      if (start == std::string::npos) continue;
+      if (!paragraphs.empty()) paragraphs.emplace_back();
+      paragraphs.push_back(line.substr(start));
+    }
+    out << (files ? ".SH FILES\n" : ".SH NOTES\n");
+    WriteParagraphs(paragraphs, out);
   }
 
   // "Name(1)" reads as the name in bold followed by its section.

@@ -6,17 +6,22 @@
 #include <vector>
 
 #include "cli/cli_texts.h"
+#include "cli/escaped_text.h"
 #include "cli/image_bytes.h"
+#include "cli/standard_streams.h"
 #include "cli/stderr_sink.h"
 #include "formats/bps.h"
 #include "platform/rom_file.h"
 #include "platform/same_file.h"
 #include "rom/acceptance.h"
+#include "rom/quelm_core.h"
 
 namespace quelm::cli {
 namespace {
 
 constexpr size_t kCopierHeader = 512;
+// The first bank with the cartridge header at its end: no image the program takes is smaller.
+constexpr uint64_t kSmallestPatchedImage = kInternalHeader + 0x40;
 
 }  // namespace
 
@@ -59,8 +64,21 @@ int RunApplyPatchCommand(const ApplyPatchArgs& args, std::ostream& out, std::ost
   const std::span<const uint8_t> file(rom->bytes);
   const std::span<const uint8_t> source = ImageWithoutHeader(*rom);
   const bool header = source.size() != file.size();
+  // The patch's own word on the result's size is checked before anything is made of it: the
+  // program would refuse to read a larger file, and an image too small to hold a cartridge
+  // header is no image.
+  BpsHeader claimed;
+  const uint64_t largest = kMaxRomFileSize - (header ? kCopierHeader : 0);
+  if (ReadBpsHeader(patch->bytes, claimed) == BpsError::kNone &&
+      (claimed.targetSize > largest || claimed.targetSize < kSmallestPatchedImage)) {
+    err << "apply-patch: " << args.patchPath << " makes an image of " << claimed.targetSize
+        << " bytes; the program takes images of " << kSmallestPatchedImage << " to " << largest
+        << " bytes" << (header ? " (after the ROM's copier header)" : "")
+        << ".\nNothing was written.\n";
+    return kExitNoImage;
+  }
   std::vector<uint8_t> target;
-  const BpsError error = ApplyBps(source, patch->bytes, target);
+  const BpsError error = ApplyBps(source, patch->bytes, target, largest);
   if (error != BpsError::kNone) {
     err << "apply-patch: " << args.patchPath << ": " << BpsErrorText(error) << ".\n";
     if (error == BpsError::kWrongSourceCrc || error == BpsError::kWrongSourceSize) {
@@ -80,14 +98,11 @@ int RunApplyPatchCommand(const ApplyPatchArgs& args, std::ostream& out, std::ost
   if (header) result.insert(result.end(), file.begin(), file.begin() + kCopierHeader);
   result.insert(result.end(), target.begin(), target.end());
   if (!SaveFile(args.output, result, sink)) return kExitNoImage;
-  BpsHeader info;
-  ReadBpsHeader(patch->bytes, info);
+  NoteWrittenFile(args.output);
   out << "Patched: " << args.output << '\n';
-  std::string metadata = info.metadata;  // shown as text: anything unprintable becomes '.'
-  for (char& c : metadata) {
-    if (c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) c = '.';
-  }
-  if (!metadata.empty()) out << metadata << (metadata.back() == '\n' ? "" : "\n");
+  // The patch's text, on one line with anything that could act on the terminal escaped: it
+  // cannot pass for a line of the program's own.
+  if (!claimed.metadata.empty()) out << "Metadata: " << EscapedText(claimed.metadata) << '\n';
   return kExitReady;
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <ostream>
 #include <span>
+#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_texts.h"
@@ -14,6 +16,7 @@
 #include "cli/patch_base_cache.h"
 #include "cli/patch_command.h"
 #include "cli/randomize_arguments.h"
+#include "cli/standard_streams.h"
 #include "cli/stderr_sink.h"
 #include "cli/system_text.h"
 #include "formats/json_value.h"
@@ -134,6 +137,7 @@ void PrintResult(const RunResult& result, const std::string& target, bool json, 
     j["status"] = RunStatusText(result.status);
     j["spoiler"] = SpoilerJson(result.spoiler);
     SetNameField(j, "output", target);
+    j["exitStatus"] = result.status == RunStatus::kError ? kExitStageError : kExitReady;
     out << j.Dump() << '\n';
   } else {
     out << result.code << '\n'
@@ -144,14 +148,84 @@ void PrintResult(const RunResult& result, const std::string& target, bool json, 
 
 }  // namespace
 
+namespace {
+
+// An output the command writes, named by the option that gave its path.
+struct NamedOutput {
+  std::string_view option;
+  std::string path;
+};
+
+// Refuses two outputs that name the same file (one would replace the other); says which.
+bool RefuseClash(std::span<const NamedOutput> outputs, std::ostream& err) {
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    for (size_t j = i + 1; j < outputs.size(); ++j) {
+      if (outputs[i].path.empty() || outputs[j].path.empty()) continue;
+      if (!SameFile(outputs[i].path, outputs[j].path)) continue;
+      err << "Refusing to write " << outputs[i].option << " and " << outputs[j].option
+          << " to the same file " << outputs[j].path << "; give each its own path.\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+// Files written so far by a run that may still fail: removed again when it does, so that a
+// failed run leaves none of its files behind.
+class RunFiles {
+ public:
+  ~RunFiles() {
+    if (kept_) return;
+    for (const std::string& path : written_) {
+      std::error_code ec;
+      fs::remove(PathFromUtf8(path), ec);
+    }
+  }
+  void Written(const std::string& path) { written_.push_back(path); }
+  // The run succeeded: every file stays, and is named if standard output is lost.
+  void Keep() {
+    kept_ = true;
+    for (const std::string& path : written_) NoteWrittenFile(path);
+  }
+
+ private:
+  std::vector<std::string> written_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
 int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err) {
+  // A refusal is told on stderr and, with --json, as the one object on stdout.
+  std::ostringstream refusal;
+  const auto refuse = [&](int status) {
+    err << refusal.str() << std::flush;
+    if (args.json) {
+      JsonValue j = JsonValue::Object();
+      j["status"] = nullptr;
+      j["output"] = nullptr;
+      j["exitStatus"] = status;
+      std::vector<std::string> lines;
+      std::istringstream text(refusal.str());
+      for (std::string line; std::getline(text, line);) lines.push_back(line);
+      j["messages"] = JsonValue(lines);
+      out << j.Dump() << '\n';
+    }
+    return status;
+  };
   RunOptions options;
-  if (!OptionsFromArguments(args, options, err)) return kExitUsage;
-  if (RefuseOverwrite(args.output, args.romPath, Overwrite::kImageOverSource, err) ||
-      RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, err) ||
-      RefuseUnsaveable(args.output, "randomized image", err) ||
-      RefuseUnsaveable(args.spoilerPath, "spoiler report", err)) {
-    return kExitUsage;
+  if (!OptionsFromArguments(args, options, refusal)) return refuse(kExitUsage);
+  const NamedOutput given[] = {{"-o", args.output},
+                               {"--patch", args.patchPath},
+                               {"--spoiler", args.spoilerPath},
+                               {"--spoiler-json", args.spoilerJsonPath}};
+  if (RefuseOverwrite(args.output, args.romPath, Overwrite::kImageOverSource, refusal) ||
+      RefuseOverwrite(args.spoilerPath, args.romPath, Overwrite::kReportOverSource, refusal) ||
+      RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, refusal) ||
+      RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, refusal) ||
+      RefuseClash(given, refusal) || RefuseUnsaveable(args.output, "randomized image", refusal) ||
+      RefuseUnsaveable(args.spoilerPath, "spoiler report", refusal)) {
+    return refuse(kExitUsage);
   }
 
   StderrSink sink(err);
@@ -176,46 +250,68 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
       JsonValue j = JsonValue::Object();
       j["status"] = RunStatusText(result.status);
       j["output"] = nullptr;
+      j["exitStatus"] = kExitNoImage;
       j["messages"] = JsonValue(sink.Lines());
       out << j.Dump() << '\n';
     }
     return kExitNoImage;
   }
 
+  // With --patch and no -o, the patch is the output.
+  const bool writeImage = args.patchPath.empty() || !args.output.empty();
   const std::string target = args.output.empty() ? result.saveName : args.output;
-  if (RefuseOverwrite(target, args.romPath, Overwrite::kImageOverSource, err) ||
-      RefuseOverwrite(args.spoilerPath, target, Overwrite::kReportOverImage, err) ||
-      RefuseUnsaveable(target, "randomized image", err)) {
-    return kExitUsage;
+  // The image's name is known now when it comes from the code.
+  const NamedOutput named[] = {{args.output.empty() ? "the image" : "-o", writeImage ? target : ""},
+                               {"--patch", args.patchPath},
+                               {"--spoiler", args.spoilerPath},
+                               {"--spoiler-json", args.spoilerJsonPath}};
+  if ((writeImage && RefuseOverwrite(target, args.romPath, Overwrite::kImageOverSource, refusal)) ||
+      RefuseClash(named, refusal) ||
+      (writeImage && RefuseUnsaveable(target, "randomized image", refusal))) {
+    return refuse(kExitUsage);
   }
 
-  // The report goes first: when it cannot be written, the run fails before any image is saved.
+  // The reports go first, the image last; when any file cannot be written, those written before
+  // it are removed again and the run fails.
+  RunFiles files;
+  const auto save = [&](const std::string& path, std::span<const uint8_t> bytes) {
+    if (!SaveFile(path, bytes, sink)) return false;
+    files.Written(path);
+    return true;
+  };
+  const auto failed = [&] {
+    if (args.json) {
+      JsonValue j = JsonValue::Object();
+      j["status"] = RunStatusText(result.status);
+      j["output"] = nullptr;
+      j["exitStatus"] = kExitNoImage;
+      j["messages"] = JsonValue(sink.Lines());
+      out << j.Dump() << '\n';
+    }
+    return kExitNoImage;
+  };
   if (!args.spoilerPath.empty()) {
     const std::string text = result.spoiler.ToText();
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
-    if (!SaveFile(args.spoilerPath, bytes, sink)) return kExitNoImage;
+    if (!save(args.spoilerPath, bytes)) return failed();
   }
   if (!args.spoilerJsonPath.empty()) {
-    if (RefuseOverwrite(args.spoilerJsonPath, args.romPath, Overwrite::kReportOverSource, err))
-      return kExitUsage;
     const std::string text = SpoilerJsonText(result.spoiler);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
-    if (!SaveFile(args.spoilerJsonPath, bytes, sink)) return kExitNoImage;
+    if (!save(args.spoilerJsonPath, bytes)) return failed();
   }
   if (!args.patchPath.empty()) {
-    if (RefuseOverwrite(args.patchPath, args.romPath, Overwrite::kImageOverSource, err))
-      return kExitUsage;
     // Source and target without copier header: the patch fits the ROM with or without one.
     const size_t header = result.file.size() - kExpandedImageSize;
     if (!WriteRunPatch(args.patchPath, CachedRunPatchBase(*expanded),
                        std::span<const uint8_t>(result.file).subspan(header), result.code, sink))
-      return kExitNoImage;
+      return failed();
+    files.Written(args.patchPath);
   }
-  // With --patch and no -o, the patch is the output.
-  const bool writeImage = args.patchPath.empty() || !args.output.empty();
-  if (writeImage && !SaveFile(target, result.file, sink)) return kExitNoImage;
+  if (writeImage && !save(target, result.file)) return failed();
+  files.Keep();
 
   PrintResult(result, writeImage ? target : args.patchPath, args.json, out);
   return result.status == RunStatus::kError ? kExitStageError : kExitReady;

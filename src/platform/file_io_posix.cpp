@@ -1,7 +1,9 @@
 // The POSIX half of platform/file_io.h (Linux, macOS, Emscripten's file system).
 #include "platform/file_io_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <string_view>
 
 #include "platform/file_error.h"
 #include "platform/file_io.h"
@@ -116,7 +122,9 @@ uint32_t WriteDeviceInPlace(const std::string& path,
 }
 
 // A name for a temporary file in `folder`: a short fixed stem, so that any target name the system
-// allows still leaves room for it, and one that marks the file as this program's.
+// allows still leaves room for it, and one that marks the file as this program's; then the
+// process id, so that a later run can tell a file left by a killed process from one being
+// written, and random letters.
 std::string TemporaryName(const std::string& folder) {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -124,7 +132,7 @@ std::string TemporaryName(const std::string& folder) {
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   uint64_t x = static_cast<uint64_t>(now) ^ (static_cast<uint64_t>(::getpid()) << 32) ^
                (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-  std::string name = folder + "/" + std::string(kTemporaryStem);
+  std::string name = folder + "/" + std::string(kTemporaryStem) + std::to_string(::getpid()) + "-";
   for (int i = 0; i < 6; ++i) {
     x ^= x >> 31;
     x *= 0xBF58476D1CE4E5B9ull;
@@ -132,6 +140,51 @@ std::string TemporaryName(const std::string& folder) {
     name += kLetters[x % (sizeof kLetters - 1)];
   }
   return name;
+}
+
+// A temporary file this old is no save in progress: a save takes milliseconds.
+constexpr time_t kStaleSeconds = 60;
+
+// The process id in a temporary file's name, or 0 when the name is not one TemporaryName makes.
+pid_t WriterOf(const char* name) {
+  const std::string_view text(name);
+  if (text.substr(0, kTemporaryStem.size()) != kTemporaryStem) return 0;
+  const std::string_view rest = text.substr(kTemporaryStem.size());
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || rest.size() - dash - 1 != 6)
+    return 0;
+  pid_t pid = 0;
+  for (char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+// Removes the temporary files that a process killed while saving left in `folder` (a kill between
+// naming a complete file and renaming it over its target): those of this program's naming whose
+// writer no longer runs and that are older than a minute. Once per folder and process.
+void RemoveStaleTemporaries(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder).second) return;
+  }
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t pid = WriterOf(entry->d_name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its writer may still be at work
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || now - st.st_mtime < kStaleSeconds)
+      continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 // Writes `parts` to a new file with a temporary name beside the target (the fallback wherever
@@ -168,9 +221,9 @@ bool WriteNamedTemporary(const std::string& folder, const std::string& path, mod
 // only once it is complete. A program killed while writing leaves nothing behind: the system
 // frees an unnamed file when its last descriptor closes. Returns false with `error` 0 when the
 // system or the file system offers no unnamed files, so that the caller falls back.
-bool WriteUnnamedAndLink(const std::string& folder, mode_t mode,
-                         std::span<const std::span<const uint8_t>> parts, std::string& tempPath,
-                         uint32_t& error) {
+bool WriteUnnamedAndLink(const std::string& folder, const std::string& path, bool exists,
+                         mode_t mode, std::span<const std::span<const uint8_t>> parts,
+                         std::string& tempPath, uint32_t& error) {
 #if defined(__linux__) && defined(O_TMPFILE)
   Fd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   if (fd.get() < 0) return false;  // the named fallback reports what is wrong with the folder
@@ -178,6 +231,16 @@ bool WriteUnnamedAndLink(const std::string& folder, mode_t mode,
   if (!WriteParts(fd.get(), parts, error)) return false;
   // Linking through /proc needs no privilege (linkat with AT_EMPTY_PATH would).
   const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+  // A new target gets its name in one step: no temporary name, so nothing a kill could leave.
+  if (!exists && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (::close(fd.release()) != 0) {
+      error = LastError();
+      ::unlink(path.c_str());
+      return false;
+    }
+    tempPath.clear();
+    return true;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = TemporaryName(folder);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -192,7 +255,7 @@ bool WriteUnnamedAndLink(const std::string& folder, mode_t mode,
   }
   return false;  // no /proc, or a file system that cannot link: write again under a name
 #else
-  (void)folder, (void)mode, (void)parts, (void)tempPath, (void)error;
+  (void)folder, (void)path, (void)exists, (void)mode, (void)parts, (void)tempPath, (void)error;
   return false;
 #endif
 }
@@ -283,11 +346,13 @@ uint32_t WriteFileAtomically(const std::string& path,
   const std::string folder = ParentOf(path);
   std::string tempPath;
   uint32_t error = 0;
+  RemoveStaleTemporaries(folder);
   bool written = temporary == Temporary::kUnnamedWherePossible &&
-                 WriteUnnamedAndLink(folder, mode, parts, tempPath, error);
+                 WriteUnnamedAndLink(folder, path, exists, mode, parts, tempPath, error);
   if (!written && error == 0)
     written = WriteNamedTemporary(folder, path, mode, parts, tempPath, error);
   if (!written) return error;
+  if (tempPath.empty()) return 0;  // linked under the target's own name
   // No fsync: the rename below happens only after every byte was written, so a failed save never
   // touches the old target; flushing 4 MB to the disk on every save would cost more than the
   // whole randomization, and a lost image is rebuilt from its code.

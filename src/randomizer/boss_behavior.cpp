@@ -55,12 +55,16 @@ std::string Join(const std::vector<uint16_t>& values) {
   return text;
 }
 
-// Records the word at `offset` before the pass replaces it with `value`.
-void RecordBossWord(RunContext& ctx, const char* attribute, uint32_t offset, uint16_t value) {
-  ctx.spoiler.Record("boss", {{"attribute", attribute},
-                              {"address", int64_t{OffsetToLoRom(offset).value()}},
-                              {"old", int64_t{ctx.core.Read16(offset)}},
-                              {"new", int64_t{value}}});
+// Records the word at `offset` before the pass replaces it with `value`; a value the pass always
+// writes, without a draw, is marked as fixed.
+void RecordBossWord(RunContext& ctx, const char* attribute, uint32_t offset, uint16_t value,
+                    bool fixed = false) {
+  std::vector<SpoilerField> fields = {{"attribute", attribute},
+                                      {"address", int64_t{OffsetToLoRom(offset).value()}},
+                                      {"old", int64_t{ctx.core.Read16(offset)}},
+                                      {"new", int64_t{value}}};
+  if (fixed) fields.push_back({"fixed", true});
+  ctx.spoiler.Record("boss", std::move(fields));
 }
 
 }  // namespace
@@ -86,7 +90,10 @@ void BossBehaviorPass(RunContext& ctx) {
                      attr::Hex(value, 2) + " (of " + attr::Hex(pair.first, 2) + " and " +
                      attr::Hex(pair.second, 2) + ")");
   }
+  RecordBossWord(ctx, "fixed", LoRomToOffset(kFixedWord), kFixedValue, true);
   core.Write16(LoRomToOffset(kFixedWord), kFixedValue);
+  ctx.spoiler.Line("Fixed at " + attr::Hex(kFixedWord.value(), 6) + ": " +
+                   attr::Hex(kFixedValue, 2) + " (always)");
 
   std::vector<uint16_t> timingA, timingB;
   for (uint32_t k = 0; k < kTimingCount; ++k) {

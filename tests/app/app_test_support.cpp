@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
+#include "app/qt_settings_store.h"
 #include "app/qt_text.h"
 #include "app_strings.h"
 
@@ -23,10 +24,11 @@ QString ScriptedDialogs::getOpenFileName(QWidget*, const QStringList& filters) {
   return reply;
 }
 
-QString ScriptedDialogs::getSaveFileName(QWidget*, const QString& proposedName,
-                                         const QString& defaultSuffix, const QStringList& filters,
-                                         QString* chosenFilter) {
+QString ScriptedDialogs::getSaveFileName(QWidget*, const QString& title,
+                                         const QString& proposedName, const QString& defaultSuffix,
+                                         const QStringList& filters, QString* chosenFilter) {
   ++saveCalls;
+  saveTitle = title;
   saveProposedName = proposedName;
   saveDefaultSuffix = defaultSuffix;
   saveFilters = filters;
@@ -135,28 +137,31 @@ FormSnapshot AppHarness::Snapshot() const {
 }
 
 void ClearSavedSettings() {
-  QSettings settings(ToQString(text::kSettingsOrganization), ToQString(text::kSettingsApplication));
-  settings.clear();
-  settings.sync();
+  for (const std::string_view organization :
+       {text::kSettingsOrganization, text::kOldSettingsOrganization}) {
+    QSettings settings(ToQString(organization), ToQString(text::kSettingsApplication));
+    settings.clear();
+    settings.sync();
+  }
 }
 
 std::optional<int> SavedSetting(const QString& name) {
-  QSettings settings(ToQString(text::kSettingsOrganization), ToQString(text::kSettingsApplication));
-  const QVariant value = settings.value(QStringLiteral("Settings/") + name);
+  const std::unique_ptr<QSettings> settings = OpenAppSettings();
+  const QVariant value = settings->value(QStringLiteral("Settings/") + name);
   if (!value.isValid()) return std::nullopt;
   return value.toInt();
 }
 
 void SaveSetting(const QString& name, int value) {
-  QSettings settings(ToQString(text::kSettingsOrganization), ToQString(text::kSettingsApplication));
-  settings.setValue(QStringLiteral("Settings/") + name, value);
-  settings.sync();
+  const std::unique_ptr<QSettings> settings = OpenAppSettings();
+  settings->setValue(QStringLiteral("Settings/") + name, value);
+  settings->sync();
 }
 
 QStringList SavedSettingNames() {
-  QSettings settings(ToQString(text::kSettingsOrganization), ToQString(text::kSettingsApplication));
-  settings.beginGroup(QStringLiteral("Settings"));
-  return settings.childKeys();
+  const std::unique_ptr<QSettings> settings = OpenAppSettings();
+  settings->beginGroup(QStringLiteral("Settings"));
+  return settings->childKeys();
 }
 
 QString WriteSampleRom(const QTemporaryDir& dir, const QString& fileName,

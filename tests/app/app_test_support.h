@@ -41,11 +41,11 @@ class ScriptedDialogs final : public Dialogs {
   std::deque<std::optional<QString>> codeReplies;  // nullopt: cancelled
   std::vector<Message> messages;
   QStringList openFilters, saveFilters;
-  QString saveProposedName, saveDefaultSuffix;
+  QString saveTitle, saveProposedName, saveDefaultSuffix;
   int openCalls = 0, saveCalls = 0, codeCalls = 0, aboutCalls = 0, unexpected = 0;
 
   QString getOpenFileName(QWidget* parent, const QStringList& filters) override;
-  QString getSaveFileName(QWidget* parent, const QString& proposedName,
+  QString getSaveFileName(QWidget* parent, const QString& title, const QString& proposedName,
                           const QString& defaultSuffix, const QStringList& filters,
                           QString* chosenFilter = nullptr) override;
   void showMessage(QWidget* parent, MessageIcon icon, const QString& caption,

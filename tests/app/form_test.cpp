@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -82,12 +85,36 @@ class FormTest : public QObject {
         {h.Frame()->enterCodeAction(), "Enter Code", 32772, QKeySequence()},
         {h.Frame()->exitAction(), "E&xit", 57665, QKeySequence()},
         {h.Frame()->aboutAction(), "&About QuelmRandomizer...", 57664, QKeySequence()},
+        // The commands this program added have mnemonics of their own.
+        {h.Frame()->exportPatchAction(), "&Export Patch...", 32773, QKeySequence()},
+        {h.Frame()->saveSpoilerAction(), "Save &Spoiler...", 32774, QKeySequence()},
     };
     for (const Row& row : rows) {
       QCOMPARE(row.action->text(), QString::fromLatin1(row.text));
       QCOMPARE(row.action->property("commandId").toInt(), row.commandId);
       QCOMPARE(row.action->shortcut(), row.keys);
     }
+  }
+
+  void mnemonicsOfTheFileMenuAreUnique() {
+    QTemporaryDir dir;
+    AppHarness h;
+    for (const char* name : {"first.smc", "second.smc", "third.smc", "fourth.smc"}) {
+      h.Open(WriteSampleRom(dir, QString::fromLatin1(name)));
+    }
+    QMenu* file = h.Frame()->menuBar()->actions().constFirst()->menu();
+    QVERIFY(file != nullptr);
+    QHash<QChar, QString> keys;
+    for (QAction* action : file->actions()) {
+      if (action->isSeparator() || !action->isVisible()) continue;
+      const QString text = action->text();
+      const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+      if (at < 0) continue;
+      const QChar key = text.at(at + 1).toLower();
+      QVERIFY2(!keys.contains(key), qPrintable(keys.value(key) + QStringLiteral(" and ") + text));
+      keys.insert(key, text);
+    }
+    QCOMPARE(keys.size(), 8);  // Open, Export Patch, Save Spoiler, four recent files, Exit
   }
 
   void everyControlHasItsIdAndToolTip() {
@@ -191,6 +218,28 @@ class FormTest : public QObject {
       QTest::keyClick(focus, Qt::Key_Tab);
     }
     QCOMPARE(visited, expected);
+    // Past the last control the walk starts again at the first: no stop in between that shows
+    // nothing (the scroll area takes no focus).
+    QCOMPARE(QApplication::focusWidget()->objectName(), expected.first());
+  }
+
+  void firstControlHasTheFocusAtStart() {
+    AppHarness h;
+    h.Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.Frame()));
+    QCOMPARE(QApplication::focusWidget(), h.Get<QWidget>("IDC_COMMON_RANDOMBEHAVIOR"));
+    QCOMPARE(h.Get<QScrollArea>("IDC_SCROLL")->focusPolicy(), Qt::NoFocus);
+  }
+
+  void scrollBarIsDrawnByTheApplicationsStyle() {
+    // A style sheet on the form would hand the scroll bar to the style sheet engine, which draws
+    // it half in the platform's style and half in its own.
+    AppHarness h;
+    QScrollBar* bar = h.Get<QScrollArea>("IDC_SCROLL")->verticalScrollBar();
+    QCOMPARE(bar->style(), QApplication::style());
+    QCOMPARE(h.View()->style(), QApplication::style());
+    // The group boxes keep their compact look.
+    QVERIFY(h.Get<QGroupBox>("IDC_GROUP_COMMON")->style() != QApplication::style());
   }
 
   void difficultyLabelFollowsTheTrackBar() {

@@ -4,7 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <span>
 
 #include "app_test_support.h"
@@ -254,6 +256,61 @@ class RunTest : public QObject {
     // A new Open releases the run and its exports.
     h.Open(rom_);
     QVERIFY(!h.Frame()->exportPatchAction()->isEnabled());
+  }
+
+  void eachWrittenFileIsNamedInTheStatusBarForAWhile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");  // of its save dialog; empty: the system's own
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Save") << "ID_FILE_SAVE" << QString() << "written.smc";
+    QTest::newRow("Export Patch") << "ID_FILE_EXPORTPATCH"
+                                  << "Export Patch"
+                                  << "written.bps";
+    QTest::newRow("Save Spoiler") << "ID_FILE_SAVESPOILER"
+                                  << "Save Spoiler"
+                                  << "written.txt";
+  }
+  void eachWrittenFileIsNamedInTheStatusBarForAWhile() {
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(QString, file);
+    AppHarness h;
+    h.Frame()->setNoticeDuration(200);
+    h.Open(rom_);
+    h.SetSeed(QStringLiteral("1E240"));
+    h.Randomize();
+    QCOMPARE(h.Frame()->noticeText(), QString());
+    QAction* action = h.Frame()->findChild<QAction*>(command);
+    QVERIFY(action != nullptr);
+
+    const QString target = dir_.filePath(file);
+    h.dialogs.saveReplies.push_back(target);
+    action->trigger();
+    QCOMPARE(h.dialogs.saveTitle, title);
+    QVERIFY(QFile::exists(target));
+    QCOMPARE(h.Frame()->noticeText(), QStringLiteral("Saved ") + target);
+    QVERIFY(h.Frame()->findChild<QLabel*>(QStringLiteral("IDS_STATUS_PANE"))->isHidden());
+    // A long path keeps the file's name in view and the whole text in the tool tip.
+    const QStatusBar* bar = h.Frame()->statusBar();
+    QVERIFY(bar->currentMessage().endsWith(file));
+    QVERIFY(bar->fontMetrics().horizontalAdvance(bar->currentMessage()) <= bar->width() - 18);
+    QCOMPARE(bar->toolTip(), QStringLiteral("Saved ") + target);
+    // Then the status comes back.
+    QTRY_COMPARE(h.Frame()->noticeText(), QString());
+    QVERIFY(h.Frame()->findChild<QLabel*>(QStringLiteral("IDS_STATUS_PANE"))->isVisible());
+    QCOMPARE(h.Frame()->statusText(), QStringLiteral("Ready"));
+
+    // A write that fails says nothing of the kind, and a new run takes an earlier word away.
+    h.Frame()->setNoticeDuration(60000);
+    h.dialogs.saveReplies.push_back(target);
+    action->trigger();
+    QCOMPARE(h.Frame()->noticeText(), QStringLiteral("Saved ") + target);
+    h.Randomize();
+    QCOMPARE(h.Frame()->noticeText(), QString());
+    h.dialogs.saveReplies.push_back(dir_.filePath(QStringLiteral("no-such-folder/") + file));
+    action->trigger();
+    QCOMPARE(h.dialogs.messages.size(), size_t(1));
+    QCOMPARE(h.Frame()->noticeText(), QString());
   }
 
   void saveToAnUnwritablePlaceShowsTheFileError() {

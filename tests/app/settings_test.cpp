@@ -2,8 +2,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 
+#include "app/qt_settings_store.h"
 #include "app/qt_text.h"
 #include "app_strings.h"
 #include "app_test_support.h"
@@ -153,12 +156,83 @@ class SettingsTest : public QObject {
 
   void unreadableValueTakesTheDefault() {
     {
-      QSettings raw(ToQString(text::kSettingsOrganization), ToQString(text::kSettingsApplication));
-      raw.setValue(QStringLiteral("Settings/IDC_COMMON_DIFFICULTY"), QStringLiteral("lots"));
-      raw.sync();
+      const std::unique_ptr<QSettings> raw = OpenAppSettings();
+      raw->setValue(QStringLiteral("Settings/IDC_COMMON_DIFFICULTY"), QStringLiteral("lots"));
+      raw->sync();
     }
     AppHarness h;
     QCOMPARE(h.Get<QSlider>("IDC_COMMON_DIFFICULTY")->value(), 1);
+  }
+
+  void windowComesBackWhereItWasClosed() {
+    QRect placed;
+    {
+      AppHarness h;
+      const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+      const QSize size = h.Frame()->minimumSizeHint().expandedTo(QSize(420, 480));
+      h.Frame()->setGeometry(QRect(screen.topLeft() + QPoint(37, 61), size));
+      placed = h.Frame()->geometry();
+      h.Close();
+    }
+    AppHarness next;
+    QCOMPARE(next.Frame()->geometry(), placed);
+  }
+
+  void windowOffEveryScreenComesBackOnOne_data() {
+    QTest::addColumn<QPoint>("offset");  // from the primary screen's far corner
+    QTest::newRow("right and below") << QPoint(3000, 2000);
+    QTest::newRow("left and above") << QPoint(-6000, -4000);
+    QTest::newRow("half past the right edge") << QPoint(-150, -500);
+  }
+  void windowOffEveryScreenComesBackOnOne() {
+    QFETCH(QPoint, offset);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+      AppHarness h;
+      h.Frame()->move(screen.bottomRight() + offset);
+      h.Close();
+    }
+    AppHarness next;
+    const QRect window = next.Frame()->geometry();
+    QVERIFY2(screen.contains(window), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                     .arg(window.x())
+                                                     .arg(window.y())
+                                                     .arg(window.width())
+                                                     .arg(window.height())));
+  }
+
+  void settingsOfTheOldPlaceMoveOnce() {
+    QSettings old(ToQString(text::kOldSettingsOrganization), ToQString(text::kSettingsApplication));
+    old.setValue(QStringLiteral("Settings/IDC_COMMON_DIFFICULTY"), 3);
+    old.setValue(QStringLiteral("Settings/IDC_LEVEL_REVERSE"), 2);
+    old.setValue(QStringLiteral("Settings/IDC_ARVEK_HEALTH"), 0);
+    old.sync();
+    const QString oldFile = old.fileName();
+    QVERIFY(QFile::exists(oldFile));
+    // The program's own file lives under its own name.
+    const std::unique_ptr<QSettings> own = OpenAppSettings();
+    QCOMPARE(QDir::fromNativeSeparators(own->fileName()),
+             QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) +
+                 QStringLiteral("/QuelmRandomizer/QuelmRandomizer.conf"));
+
+    {
+      AppHarness h;
+      QCOMPARE(h.Get<QSlider>("IDC_COMMON_DIFFICULTY")->value(), 3);
+      QCOMPARE(h.View()->checkState(kLevelReverse), 2);
+      QCOMPARE(h.View()->checkState(kArvekHealth), 0);
+      QVERIFY(!QFile::exists(oldFile));  // moved, not copied
+      QCOMPARE(SavedSetting(QStringLiteral("IDC_COMMON_DIFFICULTY")), std::optional<int>(3));
+      h.Get<QSlider>("IDC_COMMON_DIFFICULTY")->setValue(0);
+      h.Close();
+    }
+    // Old settings that turn up later do not overwrite the program's own.
+    QSettings again(ToQString(text::kOldSettingsOrganization),
+                    ToQString(text::kSettingsApplication));
+    again.setValue(QStringLiteral("Settings/IDC_COMMON_DIFFICULTY"), 2);
+    again.sync();
+    AppHarness next;
+    QCOMPARE(next.Get<QSlider>("IDC_COMMON_DIFFICULTY")->value(), 0);
+    QVERIFY(QFile::exists(oldFile));
   }
 };
 

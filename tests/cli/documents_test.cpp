@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,7 +193,7 @@ TEST_F(DocumentsTest, ManPageHasItsSectionsAndRendersWithoutWarnings) {
   const Output page = Program("--man-page");
   ASSERT_EQ(page.exitCode, 0);
   for (const char* heading : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS",
-                              ".SH COMMANDS", ".SH \"EXIT STATUS\"", ".SH EXAMPLES"}) {
+                              ".SH COMMANDS", ".SH \"EXIT STATUS\"", ".SH EXAMPLES", ".SH FILES"}) {
     EXPECT_NE(page.out.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
   }
   const std::string exits = Section(page.out, ".SH \"EXIT STATUS\"");
@@ -210,6 +211,19 @@ TEST_F(DocumentsTest, ManPageHasItsSectionsAndRendersWithoutWarnings) {
       Shell("groff -man -ww -z -Tutf8 " + Quote(file.string()) + " 2>&1 >/dev/null");
   ASSERT_EQ(warnings.exitCode, 0) << "groff missing or failed: " << warnings.out;
   EXPECT_EQ(warnings.out, "");
+
+  // On a terminal of 80 columns every line fits, the examples too (long ones continue with a
+  // backslash, so a copied example still runs).
+  const Output shown = Shell("groff -man -Tutf8 -rLL=80n -P-c -P-b -P-u " + Quote(file.string()));
+  ASSERT_EQ(shown.exitCode, 0);
+  std::istringstream lines(shown.out);
+  for (std::string line; std::getline(lines, line);) {
+    size_t columns = 0;  // UTF-8: count the bytes that start a character
+    for (unsigned char c : line) columns += (c & 0xC0) != 0x80 ? 1 : 0;
+    EXPECT_LE(columns, 80u) << line;
+  }
+  EXPECT_NE(shown.out.find("quelm-randomizer randomize Quelm.smc --code \\\n"), std::string::npos)
+      << shown.out;
 }
 
 TEST_F(DocumentsTest, BuiltManPageAndCompletionAreThoseOfTheBuiltProgram) {

@@ -17,59 +17,6 @@
 namespace quelm::hostile {
 namespace {
 
-struct HostileCase {
-  std::string name;
-  std::function<void(HardeningTest&)> prepare;  // makes the case's files (may be empty)
-  std::vector<std::string> args;                // run in the test's folder
-  int exitCode;
-  std::string err;                   // the whole of stderr
-  std::set<std::string> created{};   // files the run leaves that were not there before
-  std::optional<std::string> out{};  // the whole of stdout, when it is checked
-  std::function<void(HardeningTest&, const Outcome&)> check{};  // further checks
-};
-
-// A file of `bytes` made before the run.
-std::function<void(HardeningTest&)> File(std::string name,
-                                         std::function<std::vector<uint8_t>()> bytes) {
-  return [name, bytes](HardeningTest& t) { t.Put(name, bytes()); };
-}
-
-std::function<void(HardeningTest&)> Fifo(std::string name) {
-  return [name](HardeningTest& t) { ASSERT_EQ(::mkfifo((t.dir_ / name).c_str(), 0666), 0); };
-}
-
-class HostileCasesTest : public HardeningTest {
- protected:
-  void Check(const std::vector<HostileCase>& cases, const RunAs& as = {}) {
-    for (const HostileCase& c : cases) {
-      SCOPED_TRACE(c.name);
-      const std::set<std::string> before = Listing(dir_);
-      if (c.prepare) c.prepare(*this);
-      const size_t watchedBefore = watched_.size();
-      for (const std::string& name : Listing(dir_)) {
-        std::error_code ec;
-        if (!before.count(name) && !fs::is_directory(dir_ / name, ec)) Watch(dir_ / name);
-      }
-      const std::set<std::string> prepared = Listing(dir_);
-      const Outcome o = Run(c.args, as);
-      EXPECT_EQ(o.exitCode, c.exitCode) << Describe(o);
-      EXPECT_EQ(o.err, c.err) << Describe(o);
-      if (c.out) {
-        EXPECT_EQ(o.out, *c.out) << Describe(o);
-      }
-      std::set<std::string> expected = prepared;
-      expected.insert(c.created.begin(), c.created.end());
-      EXPECT_EQ(Listing(dir_), expected) << "in the folder: " << Join(Listing(dir_));
-      if (c.check) c.check(*this, o);
-      // Back to the folder as it was, for the next case.
-      watched_.resize(watchedBefore);
-      for (const std::string& name : Listing(dir_)) {
-        if (!before.count(name)) fs::remove_all(dir_ / name);
-      }
-    }
-  }
-};
-
 std::vector<std::string> Randomize(const std::string& rom, std::vector<std::string> more = {}) {
   std::vector<std::string> args = {"randomize", rom, "--seed", "1a2b3c4d", "-o", "out.smc"};
   args.insert(args.end(), more.begin(), more.end());
@@ -379,7 +326,7 @@ TEST_F(HostileCasesTest, Targets) {
        {},
        to("out.smc", {"--spoiler", "out.smc"}),
        2,
-       "Refusing to write the spoiler report over the randomized image out.smc.\n",
+       "Refusing to write -o and --spoiler to the same file out.smc; give each its own path.\n",
        {},
        ""},
       {"spoiler in a missing folder",
@@ -390,6 +337,54 @@ TEST_F(HostileCasesTest, Targets) {
        {},
        ""},
   };
+  // Two outputs of one run under one name: refused before anything is written, naming both.
+  const auto clash = [](std::string first, std::string second, std::string path) {
+    return "Refusing to write " + first + " and " + second + " to the same file " + path +
+           "; give each its own path.\n";
+  };
+  cases.push_back({"image and patch",
+                   {},
+                   to("x.smc", {"--patch", "x.smc"}),
+                   2,
+                   clash("-o", "--patch", "x.smc"),
+                   {},
+                   ""});
+  cases.push_back({"both reports",
+                   {},
+                   to("out.smc", {"--spoiler", "s", "--spoiler-json", "./s"}),
+                   2,
+                   clash("--spoiler", "--spoiler-json", "./s"),
+                   {},
+                   ""});
+  cases.push_back({"patch and report",
+                   {},
+                   to("out.smc", {"--patch", "p", "--spoiler", "sub/../p"}),
+                   2,
+                   clash("--patch", "--spoiler", "sub/../p"),
+                   {},
+                   ""});
+  cases.push_back({"patch as a hard link of the image",
+                   [](HardeningTest& t) {
+                     t.Put("old.smc", {1, 2, 3});
+                     fs::create_hard_link(t.dir_ / "old.smc", t.dir_ / "old.bps");
+                   },
+                   to("old.smc", {"--patch", "old.bps"}),
+                   2,
+                   clash("-o", "--patch", "old.bps"),
+                   {},
+                   ""});
+  cases.push_back({"JSON of a refusal",
+                   {},
+                   to("x.smc", {"--patch", "x.smc", "--json"}),
+                   2,
+                   clash("-o", "--patch", "x.smc"),
+                   {},
+                   {},
+                   [](HardeningTest&, const Outcome& o) {
+                     const nlohmann::json j = nlohmann::json::parse(o.out);
+                     EXPECT_EQ(j.at("exitStatus"), 2);
+                     EXPECT_EQ(j.at("output"), nullptr);
+                   }});
   // The source ROM, under every name that leads to it.
   fs::create_symlink(source_, dir_ / "link.smc");
   fs::create_hard_link(source_, dir_ / "hard.smc");
@@ -408,6 +403,16 @@ TEST_F(HostileCasesTest, Targets) {
   if (fs::is_character_file("/dev/full") && ::access("/dev/full", W_OK) == 0) {
     // A device is written in place, never replaced: here every write fails.
     cases.push_back({"full device", {}, to("/dev/full"), 1, kWriteError, {}, ""});
+    // The image is the run's last file: when it fails, the reports and the patch written before
+    // it go again, and nothing of the run is left.
+    cases.push_back(
+        {"full device after reports and patch",
+         {},
+         to("/dev/full", {"--spoiler", "s.txt", "--spoiler-json", "s.json", "--patch", "p.bps"}),
+         1,
+         kWriteError,
+         {},
+         ""});
   }
   Check(cases);
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.smc"));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -185,6 +186,61 @@ class HardeningTest : public ::testing::Test {
 
   fs::path dir_, io_, source_;
   std::vector<std::pair<fs::path, FileState>> watched_;
+};
+
+// One row of a hostile-input table: the files made before the run, the command, and what must
+// follow: exit status, the whole of stderr, stdout where it matters, and the files afterwards.
+struct HostileCase {
+  std::string name;
+  std::function<void(HardeningTest&)> prepare;  // makes the case's files (may be empty)
+  std::vector<std::string> args;                // run in the test's folder
+  int exitCode;
+  std::string err;                   // the whole of stderr
+  std::set<std::string> created{};   // files the run leaves that were not there before
+  std::optional<std::string> out{};  // the whole of stdout, when it is checked
+  std::function<void(HardeningTest&, const Outcome&)> check{};  // further checks
+};
+
+// A file of `bytes` made before the run.
+inline std::function<void(HardeningTest&)> File(std::string name,
+                                                std::function<std::vector<uint8_t>()> bytes) {
+  return [name, bytes](HardeningTest& t) { t.Put(name, bytes()); };
+}
+
+inline std::function<void(HardeningTest&)> Fifo(std::string name) {
+  return [name](HardeningTest& t) { ASSERT_EQ(::mkfifo((t.dir_ / name).c_str(), 0666), 0); };
+}
+
+class HostileCasesTest : public HardeningTest {
+ protected:
+  void Check(const std::vector<HostileCase>& cases, const RunAs& as = {}) {
+    for (const HostileCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::set<std::string> before = Listing(dir_);
+      if (c.prepare) c.prepare(*this);
+      const size_t watchedBefore = watched_.size();
+      for (const std::string& name : Listing(dir_)) {
+        std::error_code ec;
+        if (!before.count(name) && !fs::is_directory(dir_ / name, ec)) Watch(dir_ / name);
+      }
+      const std::set<std::string> prepared = Listing(dir_);
+      const Outcome o = Run(c.args, as);
+      EXPECT_EQ(o.exitCode, c.exitCode) << Describe(o);
+      EXPECT_EQ(o.err, c.err) << Describe(o);
+      if (c.out) {
+        EXPECT_EQ(o.out, *c.out) << Describe(o);
+      }
+      std::set<std::string> expected = prepared;
+      expected.insert(c.created.begin(), c.created.end());
+      EXPECT_EQ(Listing(dir_), expected) << "in the folder: " << Join(Listing(dir_));
+      if (c.check) c.check(*this, o);
+      // Back to the folder as it was, for the next case.
+      watched_.resize(watchedBefore);
+      for (const std::string& name : Listing(dir_)) {
+        if (!before.count(name)) fs::remove_all(dir_ / name);
+      }
+    }
+  }
 };
 
 }  // namespace quelm::hostile

@@ -194,7 +194,9 @@ TEST_P(FileIoTest, SaveKilledWhileWritingLeavesThePreviousTarget) {
   } else {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.begin()->rfind(kTemporaryStem, 0), 0u) << *left.begin();
-    EXPECT_LE(left.begin()->size(), kTemporaryStem.size() + 6);
+    // The stem, the writer's process id (at most 7 digits), a dash and 6 letters: short enough to
+    // sit beside any name, and enough for a later save to tell whether its writer is gone.
+    EXPECT_LE(left.begin()->size(), kTemporaryStem.size() + 7 + 1 + 6);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -123,9 +124,14 @@ TEST(DecompressTest, RawBlockRoundTrips) {
   Bytes raw(1000);
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 37 + 11);
   const uint16_t n = static_cast<uint16_t>(raw.size() + 3);
-  Bytes block = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8), 0x80};
-  block.insert(block.end(), raw.begin(), raw.end());
-  block.push_back(0xE5);  // a byte behind the block must not be taken
+  // Sized once and filled in place: growing a three-byte vector by the raw bytes makes GCC 12
+  // see a copy past its first buffer that never happens.
+  Bytes block(3 + raw.size() + 1);
+  block[0] = static_cast<uint8_t>(n & 0xFF);
+  block[1] = static_cast<uint8_t>(n >> 8);
+  block[2] = 0x80;
+  std::copy(raw.begin(), raw.end(), block.begin() + 3);
+  block.back() = 0xE5;  // a byte behind the block must not be taken
 
   Bytes output(0x10000, kUntouched);
   const DecompressResult r = Decompress(block, output, 2, n);
