@@ -1,9 +1,13 @@
 ; The Windows installer of QuelmRandomizer, built by scripts/package-windows with makensis:
 ;   makensis -DVERSION=x.y.z.w -DSTAGE=<folder with the files> -DOUTFILE=<installer.exe> installer.nsi
-; Installs both programs for the current user or all users, a Start menu shortcut and an
-; uninstaller; "Open with" for .smc and .sfc files is an optional section.
+; Installs both programs for all users (in Program Files, with the Start menu shortcuts in the
+; all-users Start menu) and an uninstaller; "Open with" for .smc and .sfc files is an optional
+; section. The uninstaller removes everything the installer or the programs wrote outside the
+; user's documents: the programs, shortcuts and registry entries, and the command line's cache
+; folder; the form's saved settings stay unless the user ticks "remove settings".
 Target amd64-unicode  ; a 64-bit installer for the 64-bit programs
 !include "MUI2.nsh"
+!include "FileFunc.nsh"
 
 Name "QuelmRandomizer ${VERSION}"
 OutFile "${OUTFILE}"
@@ -20,14 +24,24 @@ VIAddVersionKey /LANG=1033 "FileDescription" "QuelmRandomizer installer"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "the QuelmRandomizer developers"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QuelmRandomizer"
+; Where the desktop program keeps its settings (HKEY_CURRENT_USER).
+!define SETTINGS_KEY "Software\Local AppWizard-Generated Applications\QuelmRandomizer"
+!define SETTINGS_PARENT_KEY "Software\Local AppWizard-Generated Applications"
 
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENCE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; An installation for all users: shortcuts go to the all-users Start menu, and the uninstaller
+; removes them from there.
+Function .onInit
+  SetShellVarContext all
+FunctionEnd
 
 Section "QuelmRandomizer (required)" SecMain
   SectionIn RO
@@ -63,6 +77,7 @@ Section /o "Open with for .smc and .sfc files" SecOpenWith
 SectionEnd
 
 Section "Uninstall"
+  SectionIn RO
   Delete "$INSTDIR\QuelmRandomizer.exe"
   Delete "$INSTDIR\quelm-randomizer.exe"
   Delete "$INSTDIR\README.txt"
@@ -77,4 +92,26 @@ Section "Uninstall"
   DeleteRegKey HKLM "Software\Classes\.sfc\OpenWithList\QuelmRandomizer.exe"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   DeleteRegKey HKLM "Software\QuelmRandomizer"
+  ; The command line's cache of patch bases (the user's local application data), rebuilt on need.
+  SetShellVarContext current
+  RMDir /r "$LOCALAPPDATA\QuelmRandomizer\Cache"
+  RMDir "$LOCALAPPDATA\QuelmRandomizer"
+  SetShellVarContext all
 SectionEnd
+
+; Unticked: the user's choices in the form, the recent files and the window's place stay for a
+; later installation.
+Section /o "un.Remove settings" SecRemoveSettings
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
+  DeleteRegKey /ifempty HKCU "${SETTINGS_PARENT_KEY}"
+SectionEnd
+
+; A silent uninstallation removes the settings too when given /RemoveSettings.
+Function un.onInit
+  SetShellVarContext all
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/RemoveSettings" $R1
+  IfErrors +2
+  SectionSetFlags ${SecRemoveSettings} ${SF_SELECTED}
+FunctionEnd

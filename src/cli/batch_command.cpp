@@ -26,6 +26,7 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/rom_file.h"
+#include "platform/same_file.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
 #include "run/expanded_source.h"
@@ -154,7 +155,7 @@ bool WouldOverwrite(const BatchPlan& plan, const std::string& romPath, std::ostr
   for (const std::string& name : names) {
     const fs::path path = fs::path(plan.folder) / name;
     if (!fs::exists(fs::symlink_status(path, ec))) continue;
-    if (fs::equivalent(path, romPath, ec)) {
+    if (SameFile(Utf8FromPath(path), romPath)) {
       err << "Refusing to write over the source ROM " << romPath << ".\n";
       return true;
     }

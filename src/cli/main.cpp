@@ -8,6 +8,7 @@
 
 #include "cli/batch_command.h"
 #include "cli/cli_texts.h"
+#include "cli/console_stream.h"
 #include "cli/documentation_flags.h"
 #include "cli/info_command.h"
 #include "cli/patch_command.h"
@@ -96,6 +97,7 @@ int RunProgram(int argc, char** argv) {
   CLI::App* verify = AddVerifyCommand(app, verifyArgs);
 
   UseBinaryStandardStreams();
+  UseConsoleText();
   const std::vector<std::string> args = Utf8Arguments(argc, argv);
   std::vector<const char*> pointers;
   for (const std::string& a : args) pointers.push_back(a.c_str());

@@ -12,6 +12,7 @@
 #include "cli/stderr_sink.h"
 #include "formats/bps.h"
 #include "platform/rom_file.h"
+#include "platform/same_file.h"
 #include "rom/acceptance.h"
 #include "rom/quelm_core.h"
 
@@ -20,12 +21,6 @@ namespace {
 
 // The first bank with the cartridge header at its end: no image the program takes is smaller.
 constexpr uint64_t kSmallestPatchedImage = kInternalHeader + 0x40;
-
-bool SamePath(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) &&
-         std::filesystem::equivalent(a, b, ec);
-}
 
 }  // namespace
 
@@ -49,7 +44,7 @@ CLI::App* AddApplyPatchCommand(CLI::App& app, ApplyPatchArgs& args) {
 }
 
 int RunApplyPatchCommand(const ApplyPatchArgs& args, std::ostream& out, std::ostream& err) {
-  if (SamePath(args.output, args.romPath) || SamePath(args.output, args.patchPath)) {
+  if (SameFile(args.output, args.romPath) || SameFile(args.output, args.patchPath)) {
     err << "Refusing to write the patched image over its ROM or patch; choose another output path "
            "with -o.\n";
     return kExitUsage;

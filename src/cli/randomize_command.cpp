@@ -22,6 +22,7 @@
 #include "formats/spoiler_html.h"
 #include "formats/spoiler_json.h"
 #include "platform/rom_file.h"
+#include "platform/same_file.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
 #include "rom/quelm_core.h"
@@ -33,18 +34,6 @@ namespace quelm::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool SameFile(const std::string& utf8A, const std::string& utf8B) {
-  const fs::path a = PathFromUtf8(utf8A);
-  const fs::path b = PathFromUtf8(utf8B);
-  std::error_code ec;
-  if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
-  // Relative paths are made absolute first: "x" and "./x" name one file whether or not it exists.
-  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
-  if (ec) return false;
-  const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-  return !ec && ca == cb;
-}
 
 }  // namespace
 

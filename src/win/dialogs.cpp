@@ -15,24 +15,24 @@ INT_PTR CALLBACK AboutProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-// The code text follows the edit box as the user types, and is what OK hands back.
+// OK hands back the edit box's text as it stands.
 INT_PTR CALLBACK CodeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-      return TRUE;
-    case WM_COMMAND: {
-      auto* text = reinterpret_cast<std::string*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-      if (LOWORD(wParam) == IDC_CODE_ENTRY && HIWORD(wParam) == EN_CHANGE) {
+      // The user types at once: the focus starts in the edit box (FALSE keeps it there).
+      ::SetFocus(::GetDlgItem(hwnd, IDC_CODE_ENTRY));
+      return FALSE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        auto* text = reinterpret_cast<std::string*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
         *text = WindowText(::GetDlgItem(hwnd, IDC_CODE_ENTRY));
-        return TRUE;
       }
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
         ::EndDialog(hwnd, LOWORD(wParam));
         return TRUE;
       }
       break;
-    }
     default:
       break;
   }

@@ -1,17 +1,15 @@
 #include "win/main_window.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <climits>
+#include <cwchar>
 #include <optional>
 
-#include "platform/file_error.h"
-#include "platform/rom_file.h"
-#include "randomizer/code.h"
-#include "rom/acceptance.h"
-#include "run/run.h"
 #include "win/dialogs.h"
+#include "win/dpi.h"
 #include "win/resource.h"
 #include "win/win_text.h"
 
@@ -20,44 +18,38 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"QuelmRandomizerFrame";
 constexpr int kStatusBarId = 59393;
-
-// "SNES Files (*.smc;*.sfc)|*.smc; *.sfc|All Files (*.*)|*.*||" with its bars turned into the
-// zeros the file dialogs want.
-std::wstring FileFilter() {
-  std::wstring filter = LoadText(IDS_ROM_FILTER);
-  for (wchar_t& c : filter) {
-    if (c == L'|') c = L'\0';
-  }
-  return filter;
-}
-
-// Shows the system's Open or Save dialog for ROM files, starting from `initial`; the chosen
-// path, or nothing when the user cancels.
-std::optional<std::wstring> AskForRomPath(HWND owner, bool save, const std::wstring& initial) {
-  const std::wstring filter = FileFilter();
-  std::wstring path = initial;
-  path.resize(32768, L'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = owner;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.lpstrFile = path.data();
-  dialog.nMaxFile = static_cast<DWORD>(path.size());
-  if (save) {
-    dialog.lpstrDefExt = L"smc";
-    dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER;
-    if (!::GetSaveFileNameW(&dialog)) return std::nullopt;
-  } else {
-    dialog.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER;
-    if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
-  }
-  path.resize(std::wcslen(path.c_str()));
-  return path;
-}
+constexpr UINT_PTR kNoticeTimer = 1;
+// Where the window was left, in screen coordinates (kept with the settings).
+constexpr std::string_view kWindowLeft = "WindowLeft";
+constexpr std::string_view kWindowTop = "WindowTop";
+constexpr int kNoPosition = INT_MIN;
 
 std::wstring FileNameOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// Whether `path` ends in `extension` (".json"), in any case.
+bool HasExtension(const std::wstring& path, const wchar_t* extension) {
+  const size_t n = std::wcslen(extension);
+  return path.size() >= n && ::lstrcmpiW(path.c_str() + path.size() - n, extension) == 0;
+}
+
+// The work area of the monitor nearest to `rect`.
+RECT WorkAreaNear(const RECT& rect) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ::GetMonitorInfoW(::MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info);
+  return info.rcWork;
+}
+
+// `rect` moved (not resized, unless it is larger) so that it lies inside `area`.
+RECT ClampInto(RECT rect, const RECT& area) {
+  const int width = std::min<int>(rect.right - rect.left, area.right - area.left);
+  const int height = std::min<int>(rect.bottom - rect.top, area.bottom - area.top);
+  const int left = std::clamp<int>(rect.left, area.left, area.right - width);
+  const int top = std::clamp<int>(rect.top, area.top, area.bottom - height);
+  return {left, top, left + width, top + height};
 }
 
 }  // namespace
@@ -88,6 +80,7 @@ bool MainWindow::Create(int showCommand) {
                             CW_USEDEFAULT, 400, 700, nullptr, nullptr, instance, this);
   if (hwnd_ == nullptr) return false;
   sink_.boxes.SetOwner(hwnd_);
+  RestorePosition();
   ::ShowWindow(hwnd_, showCommand);
   ::UpdateWindow(hwnd_);
   return true;
@@ -107,10 +100,15 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
+      dpi_ = DpiOf(hwnd_);
       statusBar_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0,
                                      0, hwnd_, reinterpret_cast<HMENU>(kStatusBarId),
                                      ::GetModuleHandleW(nullptr), nullptr);
       if (statusBar_ == nullptr) return -1;
+      HMENU file = ::GetSubMenu(::GetMenu(hwnd_), 0);
+      for (int i = 0; file != nullptr && i < ::GetMenuItemCount(file); ++i) {
+        if (::GetMenuItemID(file, i) == ID_FILE_MRU_FILE1) recentAt_ = i;
+      }
       if (!form_.Create(hwnd_)) return -1;
       model_.LoadSettings(settings_);
       form_.InitialUpdate();
@@ -122,18 +120,46 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       ::SendMessageW(statusBar_, WM_SIZE, 0, 0);
       return 0;
+    case WM_DPICHANGED: {
+      // The window moved to a monitor with another scale, or the scale changed: the form
+      // scales itself, then the window takes the place the system proposes, fitted again.
+      const UINT dpi = HIWORD(wParam);
+      form_.Rescale(dpi_, dpi);
+      dpi_ = dpi;
+      const auto* proposed = reinterpret_cast<const RECT*>(lParam);
+      ::SetWindowPos(hwnd_, nullptr, proposed->left, proposed->top,
+                     proposed->right - proposed->left, proposed->bottom - proposed->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      FitToForm();
+      return 0;
+    }
+    case WM_DISPLAYCHANGE:
+    case WM_SETTINGCHANGE:
+      FitToForm();  // the work area may have changed (resolution, task bar)
+      break;
     case WM_INITMENUPOPUP: {
-      // Save and Enter Code work on an accepted ROM only.
+      // Save and Enter Code work on an accepted ROM only; the exports on a run's image.
       auto menu = reinterpret_cast<HMENU>(wParam);
-      ::EnableMenuItem(menu, ID_FILE_SAVE,
-                       MF_BYCOMMAND | (model_.SaveEnabled() ? MF_ENABLED : MF_GRAYED));
-      ::EnableMenuItem(menu, ID_ENTER_CODE,
-                       MF_BYCOMMAND | (model_.EnterCodeEnabled() ? MF_ENABLED : MF_GRAYED));
+      const auto enable = [menu](UINT id, bool enabled) {
+        ::EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+      };
+      enable(ID_FILE_SAVE, model_.SaveEnabled());
+      enable(ID_ENTER_CODE, model_.EnterCodeEnabled());
+      enable(ID_FILE_EXPORTPATCH, model_.RunProduced());
+      enable(ID_FILE_SAVESPOILER, model_.RunProduced());
       return 0;
     }
     case WM_COMMAND:
       OnCommand(LOWORD(wParam));
       return 0;
+    case WM_TIMER:
+      if (wParam == kNoticeTimer) {
+        ::KillTimer(hwnd_, kNoticeTimer);
+        noticeShown_ = false;
+        ShowStatus();
+        return 0;
+      }
+      break;
     case WM_DROPFILES: {
       auto drop = reinterpret_cast<HDROP>(wParam);
       std::wstring path(MAX_PATH * 4, L'\0');
@@ -145,9 +171,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       model_.SaveSettings(settings_);
+      SavePosition();
       ::DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
+      ::KillTimer(hwnd_, kNoticeTimer);
       ::PostQuitMessage(0);
       return 0;
     default:
@@ -157,6 +185,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::OnCommand(int id) {
+  if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4) {
+    model_.OpenRecentFile(static_cast<size_t>(id - ID_FILE_MRU_FILE1));
+    return;
+  }
   switch (id) {
     case ID_FILE_OPEN:
       OnFileOpen();
@@ -166,6 +198,12 @@ void MainWindow::OnCommand(int id) {
       break;
     case ID_ENTER_CODE:
       if (model_.EnterCodeEnabled()) OnEnterCode();
+      break;
+    case ID_FILE_EXPORTPATCH:
+      if (model_.RunProduced()) OnExportPatch();
+      break;
+    case ID_FILE_SAVESPOILER:
+      if (model_.RunProduced()) OnSaveSpoiler();
       break;
     case ID_APP_ABOUT:
       ShowAboutBox(hwnd_);
@@ -179,36 +217,149 @@ void MainWindow::OnCommand(int id) {
 }
 
 void MainWindow::FitToForm() {
-  // The frame takes the form's size plus menu, status bar and borders, never growing.
-  RECT form{};
-  ::GetWindowRect(form_.hwnd(), &form);
-  RECT status{};
-  ::GetWindowRect(statusBar_, &status);
-  RECT frame{0, 0, form.right - form.left, form.bottom - form.top + (status.bottom - status.top)};
-  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE)), TRUE,
-                       static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  if (statusBar_ == nullptr) return;
   RECT now{};
   ::GetWindowRect(hwnd_, &now);
-  const int width = std::min<int>(frame.right - frame.left, now.right - now.left);
-  const int height = std::min<int>(frame.bottom - frame.top, now.bottom - now.top);
-  ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
-  const int parts[] = {width - 180, width - 120, width - 60, -1};
+  const RECT area = WorkAreaNear(now);
+  RECT status{};
+  ::GetWindowRect(statusBar_, &status);
+  const int statusHeight = status.bottom - status.top;
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
+  RECT frame{0, 0, 0, 0};
+  AdjustForDpi(frame, style, true, exStyle, dpi_);
+  // The form gets what the work area leaves beside caption, menu, borders and status bar.
+  const int room = (area.bottom - area.top) - (frame.bottom - frame.top) - statusHeight;
+  const SIZE form = form_.Layout(room);
+  ::SetWindowPos(form_.hwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  frame = {0, 0, form.cx, form.cy + statusHeight};
+  AdjustForDpi(frame, style, true, exStyle, dpi_);
+  RECT wanted{now.left, now.top, now.left + (frame.right - frame.left),
+              now.top + (frame.bottom - frame.top)};
+  wanted = ClampInto(wanted, area);
+  ::SetWindowPos(hwnd_, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                 wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // A menu bar that wraps on a narrow window takes more room than one line: make up for it.
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  const int missing = form.cy + statusHeight - client.bottom;
+  if (missing > 0) {
+    wanted.bottom += missing;
+    wanted = ClampInto(wanted, area);
+    ::SetWindowPos(hwnd_, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                   wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ::SendMessageW(statusBar_, WM_SIZE, 0, 0);
+
+  const int width = form.cx;
+  const int pane = ::MulDiv(60, static_cast<int>(dpi_), 96);
+  const int parts[] = {width - 3 * pane, width - 2 * pane, width - pane, -1};
   ::SendMessageW(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
   ::SendMessageW(statusBar_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L"CAP"));
   ::SendMessageW(statusBar_, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(L"NUM"));
   ::SendMessageW(statusBar_, SB_SETTEXTW, 3, reinterpret_cast<LPARAM>(L"SCRL"));
 }
 
+void MainWindow::RestorePosition() {
+  const int left = settings_.ReadInt(kWindowLeft, kNoPosition);
+  const int top = settings_.ReadInt(kWindowTop, kNoPosition);
+  if (left == kNoPosition || top == kNoPosition) return;
+  RECT now{};
+  ::GetWindowRect(hwnd_, &now);
+  RECT wanted{left, top, left + (now.right - now.left), top + (now.bottom - now.top)};
+  // A monitor that is gone or smaller now: the window comes back on the nearest one, whole.
+  wanted = ClampInto(wanted, WorkAreaNear(wanted));
+  ::SetWindowPos(hwnd_, nullptr, wanted.left, wanted.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The scale or the work area may differ there.
+  const UINT dpi = DpiOf(hwnd_);
+  if (dpi != dpi_) {
+    form_.Rescale(dpi_, dpi);
+    dpi_ = dpi;
+  }
+  FitToForm();
+}
+
+void MainWindow::SavePosition() {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  RECT rect{};
+  if (::IsIconic(hwnd_) || ::IsZoomed(hwnd_)) {
+    // Where it would come back to; these are work-area coordinates.
+    ::GetWindowPlacement(hwnd_, &placement);
+    rect = placement.rcNormalPosition;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ::GetMonitorInfoW(::MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info);
+    ::OffsetRect(&rect, info.rcWork.left - info.rcMonitor.left,
+                 info.rcWork.top - info.rcMonitor.top);
+  } else {
+    ::GetWindowRect(hwnd_, &rect);
+  }
+  settings_.WriteInt(kWindowLeft, rect.left);
+  settings_.WriteInt(kWindowTop, rect.top);
+}
+
 void MainWindow::FormChanged(unsigned parts) {
   form_.Refresh(parts);
   if (parts & form::kPartStatus) {
-    ::SendMessageW(statusBar_, SB_SETTEXTW, 0,
-                   reinterpret_cast<LPARAM>(Widen(std::string(model_.StatusText())).c_str()));
+    // A new notice ("Saved ...") stays for a while; any other change (a run, Open) ends it and
+    // shows the status at once.
+    const std::string& notice = model_.Notice();
+    if (!notice.empty() && notice != shownNotice_) {
+      shownNotice_ = notice;
+      ShowNotice(notice);
+    } else if (notice.empty() || !noticeShown_) {
+      shownNotice_ = notice;
+      ::KillTimer(hwnd_, kNoticeTimer);
+      noticeShown_ = false;
+      ShowStatus();
+      ::UpdateWindow(statusBar_);  // a run is one synchronous call: show "Busy" while it works
+    }
   }
   if (parts & form::kPartDocument) {
     const std::wstring document =
-        model_.RomLoaded() ? FileNameOf(Widen(model_.RomName())) : std::wstring(L"Untitled");
+        model_.RomLoaded() ? FileNameOf(Widen(model_.RomName())) : LoadText(IDS_UNTITLED);
     ::SetWindowTextW(hwnd_, (document + L" - " + LoadText(IDS_APP_TITLE)).c_str());
+  }
+  if (parts & form::kPartRecentFiles) ShowRecentFiles();
+}
+
+void MainWindow::ShowStatus() {
+  ::SendMessageW(statusBar_, SB_SETTEXTW, 0,
+                 reinterpret_cast<LPARAM>(Widen(std::string(model_.StatusText())).c_str()));
+}
+
+void MainWindow::ShowNotice(const std::string& text) {
+  if (text.empty()) return;
+  ::SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+  noticeShown_ = true;
+  ::SetTimer(hwnd_, kNoticeTimer, kNoticeMilliseconds, nullptr);
+}
+
+void MainWindow::ShowRecentFiles() {
+  HMENU file = ::GetSubMenu(::GetMenu(hwnd_), 0);
+  if (file == nullptr || recentAt_ < 0) return;
+  for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) {
+    ::DeleteMenu(file, id, MF_BYCOMMAND);
+  }
+  const std::vector<std::string>& recent = model_.RecentFiles();
+  if (recent.empty()) {
+    ::InsertMenuW(file, static_cast<UINT>(recentAt_), MF_BYPOSITION | MF_STRING | MF_GRAYED,
+                  ID_FILE_MRU_FILE1, L"Recent File");
+    return;
+  }
+  for (size_t i = 0; i < recent.size() && i < form::kRecentFileCount; ++i) {
+    // "&1 C:\path\to\game.smc": the number is the entry's key; an ampersand in a name is shown.
+    std::wstring text = L"&" + std::to_wstring(i + 1) + L" ";
+    for (wchar_t c : Widen(recent[i])) {
+      text += c;
+      if (c == L'&') text += L'&';
+    }
+    ::InsertMenuW(file, static_cast<UINT>(recentAt_ + static_cast<int>(i)),
+                  MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FILE1 + static_cast<UINT>(i),
+                  text.c_str());
   }
 }
 
@@ -222,8 +373,8 @@ std::string MainWindow::StatusText() const {
 
 void MainWindow::OnFileOpen() {
   model_.BeginOpen();
-  const std::optional<std::wstring> path = AskForRomPath(hwnd_, false, L"");
-  if (path) model_.OpenFile(Narrow(*path));
+  const std::optional<ChosenFile> chosen = chooser_->Choose(hwnd_, FileKind::kOpenRom, L"");
+  if (chosen) model_.OpenFile(Narrow(chosen->path));
 }
 
 void MainWindow::OnEnterCode() {
@@ -232,8 +383,27 @@ void MainWindow::OnEnterCode() {
 }
 
 void MainWindow::OnFileSave() {
-  const std::optional<std::wstring> path = AskForRomPath(hwnd_, true, Widen(model_.SaveName()));
-  if (path) model_.Save(Narrow(*path));
+  const std::optional<ChosenFile> chosen =
+      chooser_->Choose(hwnd_, FileKind::kSaveRom, Widen(model_.SaveName()));
+  if (chosen) model_.Save(Narrow(chosen->path));
+}
+
+void MainWindow::OnExportPatch() {
+  const std::optional<ChosenFile> chosen =
+      chooser_->Choose(hwnd_, FileKind::kPatch, Widen(model_.PatchName()));
+  if (chosen) model_.ExportPatch(Narrow(chosen->path));
+}
+
+void MainWindow::OnSaveSpoiler() {
+  using Format = form::FormModel::SpoilerFormat;
+  const std::optional<ChosenFile> chosen =
+      chooser_->Choose(hwnd_, FileKind::kSpoiler, Widen(model_.SpoilerName(Format::kText)));
+  if (!chosen) return;
+  // The format follows the file's type: its extension, else the type chosen in the dialog.
+  Format format = chosen->filterIndex == 2 ? Format::kJson : Format::kText;
+  if (HasExtension(chosen->path, L".json")) format = Format::kJson;
+  if (HasExtension(chosen->path, L".txt")) format = Format::kText;
+  model_.SaveSpoiler(Narrow(chosen->path), format);
 }
 
 }  // namespace quelm::win

@@ -87,7 +87,7 @@ class WinFormTest : public ::testing::Test {
     return std::string(utf8.begin(), utf8.end());
   }
 
-  HWND Item(int id) { return ::GetDlgItem(window_.Form().hwnd(), id); }
+  HWND Item(int id) { return window_.Form().Item(id); }
   std::string Text(int id) { return WindowText(Item(id)); }
   void Click(int id) { ::SendMessageW(Item(id), BM_CLICK, 0, 0); }
   // Sets the form as the user would: typing the seed, choosing from the combo, moving the track
@@ -262,13 +262,13 @@ TEST_F(WinFormTest, SettingsGoToTheRegistryAtCloseAndComeBackAtStart) {
   settings.WriteInt("IDC_COMMON_DIFFICULTY", 7);
   MainWindow again;
   ASSERT_TRUE(again.Create(SW_SHOW));
-  HWND form = again.Form().hwnd();
-  EXPECT_EQ(::SendMessageW(::GetDlgItem(form, IDC_LEVEL_REVERSE), BM_GETCHECK, 0, 0), 2);
-  EXPECT_EQ(::SendMessageW(::GetDlgItem(form, IDC_ARVEK_HEALTH), BM_GETCHECK, 0, 0), 0);
-  EXPECT_EQ(WindowText(::GetDlgItem(form, IDC_COMMON_RANDTYPE)), "Static");
-  EXPECT_EQ(::SendMessageW(::GetDlgItem(form, IDC_COMMON_DIFFICULTY), TBM_GETPOS, 0, 0), 3);
-  EXPECT_EQ(WindowText(::GetDlgItem(again.Form().hwnd(), IDC_DIFFICULTY_LABEL)), "Furious");
-  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(form, IDC_RANDOMIZE)));
+  const FormView& form = again.Form();
+  EXPECT_EQ(::SendMessageW(form.Item(IDC_LEVEL_REVERSE), BM_GETCHECK, 0, 0), 2);
+  EXPECT_EQ(::SendMessageW(form.Item(IDC_ARVEK_HEALTH), BM_GETCHECK, 0, 0), 0);
+  EXPECT_EQ(WindowText(form.Item(IDC_COMMON_RANDTYPE)), "Static");
+  EXPECT_EQ(::SendMessageW(form.Item(IDC_COMMON_DIFFICULTY), TBM_GETPOS, 0, 0), 3);
+  EXPECT_EQ(WindowText(form.Item(IDC_DIFFICULTY_LABEL)), "Furious");
+  EXPECT_FALSE(::IsWindowEnabled(form.Item(IDC_RANDOMIZE)));
   ::DestroyWindow(again.hwnd());
 }
 
