@@ -108,11 +108,13 @@ std::vector<BatchEntry> ReadManifestCsv(std::string_view text) {
     constexpr std::string_view kSumLabel = "Checksum: ";
     const std::string& line2 = (*f)[2];
     const size_t sumEnd = line2.find(' ', kSumLabel.size());
-    const std::optional<uint32_t> sum =
-        line2.rfind(kSumLabel, 0) == 0 && sumEnd != std::string::npos
-            ? HexNumber(std::string_view(line2).substr(kSumLabel.size(), sumEnd - kSumLabel.size()))
-            : std::nullopt;
-    if (!seed || !crc || !sum || *sum > 0xFFFF || !PlainName((*f)[5])) continue;
+    uint32_t sum = 0x10000;  // above every sum: none was read
+    if (line2.rfind(kSumLabel, 0) == 0 && sumEnd != std::string::npos) {
+      const std::string_view digits =
+          std::string_view(line2).substr(kSumLabel.size(), sumEnd - kSumLabel.size());
+      if (const std::optional<uint32_t> read = HexNumber(digits)) sum = *read;
+    }
+    if (!seed || !crc || sum > 0xFFFF || !PlainName((*f)[5])) continue;
     if ((!(*f)[6].empty() && !PlainName((*f)[6])) || (!(*f)[7].empty() && !PlainName((*f)[7])))
       continue;
     BatchEntry entry;
@@ -120,7 +122,7 @@ std::vector<BatchEntry> ReadManifestCsv(std::string_view text) {
     entry.seed = *seed;
     entry.code = (*f)[1];
     entry.checksumLine = line2;
-    entry.checksum16 = static_cast<uint16_t>(*sum);
+    entry.checksum16 = static_cast<uint16_t>(sum);
     entry.crc32 = *crc;
     entry.status = (*f)[4];
     entry.file = (*f)[5];
