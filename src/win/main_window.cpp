@@ -400,9 +400,13 @@ void MainWindow::OnSaveSpoiler() {
       chooser_->Choose(hwnd_, FileKind::kSpoiler, Widen(model_.SpoilerName(Format::kText)));
   if (!chosen) return;
   // The format follows the file's type: its extension, else the type chosen in the dialog.
-  Format format = chosen->filterIndex == 2 ? Format::kJson : Format::kText;
+  Format format = chosen->filterIndex == 2   ? Format::kJson
+                  : chosen->filterIndex == 3 ? Format::kHtml
+                                             : Format::kText;
   if (HasExtension(chosen->path, L".json")) format = Format::kJson;
   if (HasExtension(chosen->path, L".txt")) format = Format::kText;
+  if (HasExtension(chosen->path, L".html") || HasExtension(chosen->path, L".htm"))
+    format = Format::kHtml;
   model_.SaveSpoiler(Narrow(chosen->path), format);
 }
 

@@ -203,24 +203,36 @@ TEST_F(WinCommandsTest, ExportPatchWritesTheCommandLinesPatchAndSaysSo) {
 TEST_F(WinCommandsTest, SaveSpoilerWritesTheFormatOfTheFileType) {
   ASSERT_TRUE(window_.Model().OpenFile(WriteRom("clean.smc")));
   ASSERT_TRUE(window_.Model().EnterCode(kCode));
+  enum Kind { kText, kJson, kHtml };
   struct Case {
     const char* name;
     int filterIndex;
-    bool json;
+    Kind kind;
   };
   for (const Case& c :
-       {Case{"report.txt", 1, false}, Case{"report.json", 1, true}, Case{"typed.json", 2, true},
-        Case{"chosen-json", 2, true}, Case{"plain", 1, false}, Case{"text.txt", 2, false}}) {
+       {Case{"report.txt", 1, kText}, Case{"report.json", 1, kJson}, Case{"typed.json", 2, kJson},
+        Case{"chosen-json", 2, kJson}, Case{"plain", 1, kText}, Case{"text.txt", 2, kText},
+        Case{"page.html", 1, kHtml}, Case{"chosen-page", 3, kHtml}, Case{"page.htm", 2, kHtml},
+        Case{"text-again.txt", 3, kText}}) {
     chooser_.answer = At(c.name);
     chooser_.filterIndex = c.filterIndex;
     Command(ID_FILE_SAVESPOILER);
     const std::vector<uint8_t> bytes = Bytes(At(c.name));
     ASSERT_FALSE(bytes.empty()) << c.name;
-    EXPECT_EQ(bytes.front() == '{', c.json) << c.name;
+    const std::string start(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 15));
+    EXPECT_EQ(start.front() == '{', c.kind == kJson) << c.name;
+    EXPECT_EQ(start == "<!DOCTYPE html>", c.kind == kHtml) << c.name;
     EXPECT_EQ(window_.StatusText(), "Saved " + At(c.name));
   }
   EXPECT_EQ(chooser_.asked.back().first, FileKind::kSpoiler);
-  EXPECT_EQ(chooser_.asked.back().second, std::string(kCode) + ".txt");
+  EXPECT_EQ(chooser_.asked.back().second, std::string(kCode) + ".spoiler.txt");
+  // The page is the command line's --spoiler-html for the same code, byte for byte.
+  const std::string rom = At("clean.smc");
+  const std::wstring cliPage = Widen(At("cli.spoiler.html"));
+  ASSERT_EQ(RunCommandLine(L"randomize \"" + Widen(rom) + L"\" --code " + Widen(kCode) + L" -o \"" +
+                           Widen(At("cli.smc")) + L"\" --spoiler-html \"" + cliPage + L"\""),
+            0u);
+  EXPECT_EQ(Bytes(At("page.html")), Bytes(At("cli.spoiler.html")));
   // A cancelled dialog writes nothing and says nothing.
   ::SendMessageW(window_.hwnd(), WM_TIMER, 1, 0);
   chooser_.answer.clear();
