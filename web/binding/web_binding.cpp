@@ -251,6 +251,7 @@ class WebSource {
     js.set("patchName", RunFileName(result.code, RunFile::kPatch));
     js.set("spoilerName", RunFileName(result.code, RunFile::kSpoilerText));
     js.set("spoilerJsonName", RunFileName(result.code, RunFile::kSpoilerJson));
+    js.set("spoilerHtmlName", RunFileName(result.code, RunFile::kSpoilerHtml));
     js.set("spoilerText", result.spoiler.ToText());
     js.set("file", result.produced
                        ? val(emscripten::typed_memory_view(lastFile_.size(), lastFile_.data()))

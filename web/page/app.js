@@ -11,7 +11,8 @@ import { drawSpoiler } from './spoiler_view.js';
 
 const $ = (id) => document.getElementById(id);
 // The run's downloads: offered together after a run, withdrawn together when it is gone.
-const DOWNLOAD_IDS = ['download-rom', 'download-patch', 'download-spoiler', 'download-spoiler-json'];
+const DOWNLOAD_IDS = ['download-rom', 'download-patch', 'download-spoiler', 'download-spoiler-json',
+                      'download-spoiler-html'];
 const REMEMBER_KEY = 'QuelmRandomizer/RememberRom';
 
 // The page's own texts (the form's and the engine's come from the binding).
@@ -458,6 +459,8 @@ class Page {
                result.spoilerName);
     this.offerOnRequest('download-spoiler-json', () => this.client.spoilerJson(),
                         'application/json', result.spoilerJsonName);
+    this.offerOnRequest('download-spoiler-html', () => this.client.spoilerHtml(), 'text/html',
+                        result.spoilerHtmlName);
     showCodeInAddress(result.code);
     this.showHistory(addToHistory(window.localStorage, result.code, new Date()));
   }

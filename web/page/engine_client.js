@@ -49,6 +49,10 @@ export async function loadEngine() {
     spoilerJson() {
       return worker.call('spoilerJson');
     },
+    // The spoiler page of the last run (self-contained HTML), written when asked for.
+    spoilerHtml() {
+      return worker.call('spoilerHtml');
+    },
     // The last run's BPS patch as a Blob (null without a produced run).
     patch() {
       return worker.call('patch');

@@ -65,6 +65,8 @@ self.onmessage = async (event) => {
       self.postMessage({ id, value: applyPatch(event.data) });
     } else if (type === 'spoilerJson') {
       self.postMessage({ id, value: source ? source.spoilerJson() : '' });
+    } else if (type === 'spoilerHtml') {
+      self.postMessage({ id, value: source ? source.spoilerHtml() : '' });
     }
   } catch (error) {
     self.postMessage({ id, error: String(error) });

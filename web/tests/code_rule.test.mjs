@@ -7,11 +7,11 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { nativeBuild, pageDir, standIn, workDir } from './support.mjs';
+import { nativeBuild, pageFile, standIn, workDir } from './support.mjs';
 
-const { default: createQuelmEngine } = await import(path.join(pageDir, 'quelm_engine.mjs'));
+const { default: createQuelmEngine } = await import(pageFile('quelm_engine.mjs'));
 const engine = await createQuelmEngine({
-  wasmBinary: fs.readFileSync(path.join(pageDir, 'quelm_engine.wasm')),
+  wasmBinary: fs.readFileSync(pageFile('quelm_engine.wasm')),
 });
 
 const table = path.resolve(path.dirname(new URL(import.meta.url).pathname),

@@ -47,6 +47,8 @@ for (const rom of roms) {
         assert.equal(web.spoilerText, native.spoilerText, label);
         assert.ok(Buffer.from(source.spoilerJson(), 'utf8').equals(native.spoilerJson),
                   `${label}: the JSON spoiler differs from --spoiler-json`);
+        assert.ok(Buffer.from(source.spoilerHtml(), 'utf8').equals(native.spoilerHtml),
+                  `${label}: the spoiler page differs from --spoiler-html`);
         assert.ok(Buffer.from(web.file).equals(native.file), `${label}: file bytes differ`);
         assert.deepEqual(web.messages, [], label);
       }

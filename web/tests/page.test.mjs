@@ -98,7 +98,8 @@ async function randomize(page, start = () => page.click('#randomize')) {
   };
 }
 
-const DOWNLOADS = ['download-rom', 'download-patch', 'download-spoiler', 'download-spoiler-json'];
+const DOWNLOADS = ['download-rom', 'download-patch', 'download-spoiler', 'download-spoiler-json',
+                   'download-spoiler-html'];
 
 async function download(page, id = '#download-rom', start = () => page.click(id)) {
   const [file] = await Promise.all([page.waitForEvent('download'), start()]);
@@ -127,7 +128,7 @@ describe('the page in Chromium', () => {
     const offered = () => Promise.all(
       DOWNLOADS.map((id) => page.getAttribute(`#${id}`, 'aria-disabled')));
     // No run yet: nothing to download.
-    assert.deepEqual(await offered(), ['true', 'true', 'true', 'true']);
+    assert.deepEqual(await offered(), ['true', 'true', 'true', 'true', 'true']);
     for (const set of optionSets.slice(0, 6)) {
       await setForm(page, set);
       const shown = await randomize(page);
@@ -141,13 +142,16 @@ describe('the page in Chromium', () => {
         if (!(await page.isDisabled(`#opt-${k + 1}`))) assert.equal(digits[k], digit, `${label} box ${k + 1}`);
       }
       const native = assertNativeEqual(rom, shown, await download(page), label);
-      assert.deepEqual(await offered(), ['false', 'false', 'false', 'false'], label);
+      assert.deepEqual(await offered(), ['false', 'false', 'false', 'false', 'false'], label);
       const spoiler = await download(page, '#download-spoiler');
       assert.equal(spoiler.bytes.toString('utf8'), native.spoilerText, label);
       assert.equal(spoiler.name, `${shown.code}.spoiler.txt`, label);
       const spoilerJson = await download(page, '#download-spoiler-json');
       assert.equal(spoilerJson.name, `${shown.code}.spoiler.json`, label);
       assert.ok(spoilerJson.bytes.equals(native.spoilerJson), `${label}: the JSON spoiler differs`);
+      const spoilerHtml = await download(page, '#download-spoiler-html');
+      assert.equal(spoilerHtml.name, `${shown.code}.spoiler.html`, label);
+      assert.ok(spoilerHtml.bytes.equals(native.spoilerHtml), `${label}: the spoiler page differs`);
     }
     assert.deepEqual(page.errors, []);
     await page.close();

@@ -35,9 +35,11 @@ export function nativeRun(rom, args, { patch = false } = {}) {
   const out = path.join(workDir, `native-${++outputs}.smc`);
   const spoiler = `${out}.txt`;
   const spoilerJson = `${out}.json`;
+  const spoilerHtml = `${out}.html`;
   const patchFile = `${out}.bps`;
   const run = spawnSync(cli, ['randomize', rom, ...args, '-o', out, '--json', '--spoiler', spoiler,
-                              '--spoiler-json', spoilerJson, ...(patch ? ['--patch', patchFile] : [])],
+                              '--spoiler-json', spoilerJson, '--spoiler-html', spoilerHtml,
+                              ...(patch ? ['--patch', patchFile] : [])],
                         { encoding: 'utf8' });
   if (run.status !== 0 && run.status !== 3) {
     throw new Error(`quelm-randomizer ${args.join(' ')}: exit ${run.status}: ${run.stderr}`);
@@ -49,6 +51,7 @@ export function nativeRun(rom, args, { patch = false } = {}) {
     file: fs.readFileSync(out),
     spoilerText: fs.readFileSync(spoiler, 'utf8'),
     spoilerJson: fs.readFileSync(spoilerJson),
+    spoilerHtml: fs.readFileSync(spoilerHtml),
     patch: patch ? fs.readFileSync(patchFile) : null,
     path: out,
   };
