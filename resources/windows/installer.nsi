@@ -3,8 +3,8 @@
 ; Installs both programs for all users (in Program Files, with the Start menu shortcuts in the
 ; all-users Start menu) and an uninstaller; "Open with" for .smc and .sfc files is an optional
 ; section. The uninstaller removes everything the installer or the programs wrote outside the
-; user's documents: the programs, shortcuts and registry entries, and the command line's cache
-; folder; the form's saved settings stay unless the user ticks "remove settings".
+; user's documents: the programs, shortcuts and registry entries, and the cache folder an earlier
+; version of the command line kept; the form's saved settings stay unless the user ticks "remove settings".
 Target amd64-unicode  ; a 64-bit installer for the 64-bit programs
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
@@ -92,7 +92,8 @@ Section "Uninstall"
   DeleteRegKey HKLM "Software\Classes\.sfc\OpenWithList\QuelmRandomizer.exe"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   DeleteRegKey HKLM "Software\QuelmRandomizer"
-  ; The command line's cache of patch bases (the user's local application data), rebuilt on need.
+  ; The cache of patch bases an earlier version of the command line kept in the user's local
+  ; application data (this version writes nothing there).
   SetShellVarContext current
   RMDir /r "$LOCALAPPDATA\QuelmRandomizer\Cache"
   RMDir "$LOCALAPPDATA\QuelmRandomizer"

@@ -142,11 +142,10 @@ void QuelmRandomizerApp::onSaveSpoilerTriggered() {
   const QString jsonFilter = ToQString(text::kSpoilerJsonFilter);
   const QString htmlFilter = ToQString(text::kSpoilerHtmlFilter);
   QString chosenFilter;
-  const QString target =
-      m_dialogs.getSaveFileName(m_frame.get(), ToQString(text::kSaveSpoilerTitle),
-                                QString::fromStdString(m_model.SpoilerName(Format::kText)),
-                                ToQString(text::kSpoilerDefaultSuffix),
-                                {textFilter, jsonFilter, htmlFilter}, &chosenFilter);
+  const QString target = m_dialogs.getSaveFileName(
+      m_frame.get(), ToQString(text::kSaveSpoilerTitle),
+      QString::fromStdString(m_model.SpoilerName(Format::kText)),
+      ToQString(text::kSpoilerDefaultSuffix), {textFilter, jsonFilter, htmlFilter}, &chosenFilter);
   if (target.isEmpty()) return;
   // The filter decides the format, whatever the name ends with.
   m_model.SaveSpoiler(ToStdString(target), chosenFilter == jsonFilter   ? Format::kJson
