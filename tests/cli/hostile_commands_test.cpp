@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/bps.h"
+#include "formats/bps_number.h"
 #include "hostile_fixture.h"
 
 namespace quelm::hostile {
@@ -13,19 +14,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A BPS number: seven bits a byte, the last byte marked by its high bit.
-void PutNumber(Bytes& out, uint64_t value) {
-  for (;;) {
-    const uint8_t low = value & 0x7F;
-    value >>= 7;
-    if (value == 0) {
-      out.push_back(0x80 | low);
-      return;
-    }
-    out.push_back(low);
-    --value;
-  }
-}
+// BPS numbers as the format's own writer spells them.
+using bps_internal::PutNumber;
 
 void PutCrc(Bytes& out, uint32_t crc) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(crc >> (8 * i)));
