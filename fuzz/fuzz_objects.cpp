@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../tests/support/quelm_core_access.h"
 #include "fuzz_support.h"
 #include "rom/quelm_core.h"
 
@@ -25,21 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quelm::QuelmCore core;
   core.LoadFromBytes(image);
   if (core.Identify() != 1) return 0;
-  core.variant = 0;
-  core.objectBank = 0xA1;
-  core.objectAreaEnd = 0x10000;
-  for (uint32_t stage = 0; stage < core.stageCount; ++stage) {
+  quelm::QuelmCoreTestAccess::ObjectBank(core) = 0xA1;
+  quelm::QuelmCoreTestAccess::ObjectAreaEnd(core) = 0x10000;
+  for (uint32_t stage = 0; stage < core.StageCount(); ++stage) {
     core.LoadStage(static_cast<uint16_t>(stage));
-    if (core.objects.size() > core.objectCapacity) std::abort();
+    if (core.Objects().size() > core.ObjectCapacity()) std::abort();
     core.SortObjects();
     core.StoreObjects();
-    if (!core.objects.empty()) {
-      quelm::StageObject copy = core.objects.front();
+    if (!core.Objects().empty()) {
+      quelm::StageObject copy = core.Objects().front();
       copy.kind = 2;
-      core.InsertObject(static_cast<uint32_t>(core.objects.size() / 2), copy);
+      core.InsertObject(static_cast<uint32_t>(core.Objects().size() / 2), copy);
     }
     core.FreeObjectSlots();
   }
-  if (core.outOfRangeWrites != 0) std::abort();  // every write stayed inside the image
+  if (core.OutOfRangeWrites() != 0) std::abort();  // every write stayed inside the image
   return 0;
 }

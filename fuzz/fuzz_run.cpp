@@ -25,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The run's own steps, so that the engine's count of dropped writes can be checked afterwards.
   quelm::QuelmCore core;
   if (quelm::PrepareSource(core, image)) {
-    if (core.imageSize != quelm::kExpandedImageSize) std::abort();
-    const size_t header = core.headerOffset;
+    if (core.ImageSize() != quelm::kExpandedImageSize) std::abort();
+    const size_t header = core.HeaderOffset();
     const quelm::RunResult result = quelm::RunPasses(core, options, [] { return uint64_t{1}; });
     if (result.file.size() != header + quelm::kExpandedImageSize) std::abort();
   }
-  if (core.outOfRangeWrites != 0) std::abort();
+  if (core.OutOfRangeWrites() != 0) std::abort();
   return 0;
 }

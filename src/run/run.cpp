@@ -113,9 +113,9 @@ const char* RunStatusText(RunStatus status) {
 bool PrepareSource(QuelmCore& core, std::span<const uint8_t> fileBytes) {
   core.LoadFromBytes(fileBytes);
   if (core.Identify() == 0) return FailRun(core);
-  if (!core.expanded && !core.Expand()) return FailRun(core);
+  if (!core.IsExpanded() && !core.Expand()) return FailRun(core);
   core.LoadStage(
-      core.currentStage);  // whatever currentStage holds; each pass loads the stages it works on
+      core.CurrentStage());  // whatever currentStage holds; each pass loads the stages it works on
   return true;
 }
 
@@ -165,7 +165,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
   WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);
   result.spoiler.Append(passReport);
 
-  result.headerSize = core.headerOffset;
+  result.headerSize = core.HeaderOffset();
   result.file = core.TakeFileBytes();
   result.produced = true;
   result.status = ctx.stageOrderError ? RunStatus::kError : RunStatus::kReady;

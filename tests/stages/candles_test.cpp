@@ -82,7 +82,7 @@ TEST_F(CandlesTest, StaticDrawsOneDropPerCandle) {
   CandlesPass(ctx);
   EXPECT_EQ(rng.State(), mirror.State());
   EXPECT_EQ(AllObjects(), expected);
-  EXPECT_EQ(core.currentStage, 67);
+  EXPECT_EQ(core.CurrentStage(), 67);
   // The dynamic table is left alone.
   EXPECT_EQ(core.Read8(0x100000), 0);
 }

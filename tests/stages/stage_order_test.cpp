@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "../support/quelm_core_access.h"
 #include "stage_fixture.h"
 #include "stages/stage_links.h"
 #include "stages/stage_lists.h"
@@ -161,7 +162,7 @@ TEST_F(StageOrderTest, WalkRefusesASingleStageEnteredAtItsEnd) {
 
 TEST_F(StageOrderTest, JapaneseEditionResetsItsOwnFirstIndexTable) {
   Prepare(1);
-  core.isJapanese = 1;
+  QuelmCoreTestAccess::IsJapanese(core) = 1;
   core.Fill(0xB369, 68, 0xEE);
   ResetStageIndexTables(core);
   EXPECT_EQ(core.Read8(0xB369 + 67), 66);
