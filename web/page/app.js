@@ -14,6 +14,10 @@ const $ = (id) => document.getElementById(id);
 const DOWNLOAD_IDS = ['download-rom', 'download-patch', 'download-spoiler', 'download-spoiler-json',
                       'download-spoiler-html'];
 const REMEMBER_KEY = 'QuelmRandomizer/RememberRom';
+// The steps from a file chosen to the code shown, as performance marks (the benchmark of the first
+// result reads them; a browser's profiler shows them).
+const MARKS = { fileRead: 'quelm:file-read', romOpened: 'quelm:rom-opened',
+                runAnswered: 'quelm:run-answered', codeShown: 'quelm:code-shown' };
 
 // The page's own texts (the form's and the engine's come from the binding).
 const TEXTS = {
@@ -360,7 +364,9 @@ class Page {
     let opened;
     try {
       const buffer = file.size > limit ? new ArrayBuffer(0) : await file.arrayBuffer();
+      performance.mark(MARKS.fileRead);
       opened = await this.client.open(buffer, file.size);
+      performance.mark(MARKS.romOpened);
     } catch (error) {  // the file could not be read (removed, no permission)
       this.setBusy(null);
       this.showMessage(String(error.message || error), 'refusal');
@@ -453,6 +459,7 @@ class Page {
     this.clearResult();
     try {
       const result = await this.client.run(this.form.runOptions());
+      performance.mark(MARKS.runAnswered);
       for (const message of result.messages) this.showMessage(message.text, 'refusal');
       $('result').hidden = false;
       if (result.produced) this.showCode(result);
@@ -460,6 +467,7 @@ class Page {
       this.showStatus(result.status);
       const form = $('form');
       // From the file chosen to the code shown, for the benchmark of the first result.
+      performance.mark(MARKS.codeShown);
       if (chosenAt !== undefined) form.dataset.firstResultMs = (performance.now() - chosenAt).toFixed(1);
       // What the code does not need comes after it is shown.
       if (result.produced) await this.offerResult(result);
