@@ -1,12 +1,6 @@
 #include "cli/batch_command.h"
 
 #include <CLI/CLI.hpp>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -22,11 +16,11 @@
 #include "cli/randomize_arguments.h"
 #include "cli/standard_streams.h"
 #include "cli/stderr_sink.h"
-#include "cli/system_text.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/rom_file.h"
 #include "platform/same_file.h"
+#include "platform/system_text.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
 #include "run/expanded_source.h"
@@ -43,30 +37,12 @@ bool ReadSeedsFile(const std::string& path, std::string& text, StderrSink& sink,
   std::error_code ec;
   const fs::file_type type = fs::status(PathFromUtf8(path), ec).type();
   if (type == fs::file_type::fifo) {
-#ifndef _WIN32
-    // Opened without waiting: a named pipe that no program writes to reads as empty instead of
-    // holding the batch forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      char buffer[65536];
-      bool ok = true;
-      for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > kMaxReadableFileSize) break;
-      }
-      ::close(fd);
-      if (ok && text.size() <= kMaxReadableFileSize) return true;
-      if (ok) {
-        err << "The seeds file " << path << " is too large.\n";
-        return false;
-      }
+    const PipeRead read = ReadNamedPipe(path, text);
+    if (read == PipeRead::kRead) return true;
+    if (read == PipeRead::kTooLarge) {
+      err << "The seeds file " << path << " is too large.\n";
+      return false;
     }
-#endif
     err << "The seeds file " << path << " is a pipe that could not be read; give a regular "
         << "file.\n";
     return false;
