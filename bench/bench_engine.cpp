@@ -7,6 +7,9 @@
 //   one more run's patch from a built base / one more run of an expanded source (goal: at most 0.5)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <zlib.h>
 
 #include <cstdio>
@@ -216,10 +219,34 @@ void BM_PatchFromBase(benchmark::State& state) {
 }
 BENCHMARK(BM_PatchFromBase)->Unit(benchmark::kMillisecond);
 
+// The module's memory, once grown, stays with it, so its runs reuse pages already in place. The
+// C library's heap instead hands the 4 MB buffers of an open back to the system when they are
+// freed (trimmed or unmapped), and the next open faults fresh, zeroed pages in again: on a virtual
+// machine that kernel work can be nine tenths of a native whole run and swamp the engine's own.
+// While it lives, this keeps freed memory in the heap, as the module's memory does.
+class KeepFreedMemory {
+ public:
+#if defined(__GLIBC__)
+  KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, kLargest);
+    mallopt(M_TRIM_THRESHOLD, kNever);
+  }
+  ~KeepFreedMemory() {  // the C library's initial settings
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  }
+
+ private:
+  static constexpr int kLargest = 32 * 1024 * 1024;  // the largest mmap threshold glibc takes
+  static constexpr int kNever = 1 << 30;
+#endif
+};
+
 // The runs the web page's module does, natively: on bytes in memory, nothing read or written.
 // whole:1 opens and expands, then runs; whole:0 runs a source expanded once. bench/web sets the
 // module's times beside these.
 void BM_RunInMemory(benchmark::State& state) {
+  const KeepFreedMemory keep;
   NullSink sink;
   const quelm::RunOptions options = EveryOption(0);
   const auto expanded = quelm::ExpandedSource::Prepare(Data().file, sink);

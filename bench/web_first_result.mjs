@@ -1,6 +1,7 @@
 // The first result on the page: from the ROM file chosen to the code shown, in Chromium, with the
 // page's files already in the browser (a visit before), the ROM chosen on a code link, beside the
-// native command line's process wall time for the same ROM and code. Prints JSON.
+// native command line's process wall time for the same ROM and code, and the medians of the page's
+// steps on the way (file read, ROM opened in the worker, run, code shown). Prints JSON.
 // Usage: node bench/web_first_result.mjs PAGE_DIR ROM CLI CODE [ROUNDS]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -35,6 +36,7 @@ const page = await context.newPage();
 const link = `${server.origin}/#code=${encodeURIComponent(code)}`;
 const web = [];
 const ready = [];
+const steps = [];
 try {
   // The first visit fills the browser's cache and the page's offline copy.
   await page.goto(link);
@@ -49,7 +51,17 @@ try {
     await page.waitForFunction(() => document.getElementById('form').dataset.firstResultMs);
     const shown = await page.inputValue('#result-code');
     if (shown !== code) throw new Error(`the page made ${shown}, not ${code}`);
-    web.push(Number(await page.getAttribute('#form', 'data-first-result-ms')));
+    const firstMs = Number(await page.getAttribute('#form', 'data-first-result-ms'));
+    web.push(firstMs);
+    // The page's marks of this round: the file read, the ROM opened in the worker, the run's
+    // answer, the code shown.
+    steps.push(await page.evaluate((total) => {
+      const at = (name) => performance.getEntriesByName(`quelm:${name}`).at(-1).startTime;
+      const chosen = at('code-shown') - total;
+      return { readMs: at('file-read') - chosen, openMs: at('rom-opened') - at('file-read'),
+               runMs: at('run-answered') - at('rom-opened'),
+               showMs: at('code-shown') - at('run-answered') };
+    }, firstMs));
   }
 } finally {
   await context.close();
@@ -57,5 +69,7 @@ try {
   fs.rmSync(work, { recursive: true, force: true });
 }
 const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
+const stepMedians = Object.fromEntries(Object.keys(steps[0] || {}).map(
+  (key) => [key, median(steps.map((s) => s[key]))]));
 console.log(JSON.stringify({ nativeMs: median(native), webMs: median(web), readyMs: median(ready),
-                             native, web }));
+                             steps: stepMedians, native, web }));

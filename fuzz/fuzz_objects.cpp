@@ -1,11 +1,13 @@
 // Object lists of a damaged expanded image: the input overwrites the object-list pointer table
 // and the relocated lists in bank 0xA1, then every stage is loaded, changed, stored and grown.
+// The expansion is made once per process and the image's buffer is handed from one input to the
+// next, so an input costs its own work only.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
-#include "../tests/support/quelm_core_access.h"
 #include "fuzz_support.h"
 #include "rom/quelm_core.h"
 
@@ -16,18 +18,21 @@ constexpr uint32_t kObjectArea = 0x108000;  // bank 0xA1
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  std::vector<uint8_t> image = quelm::fuzz::ExpandedStandInImage(data[0]);
+  quelm::fuzz::DamagedImage& damaged = quelm::fuzz::DamagedExpandedImage(data[0]);
+  damaged.Mend();
   // Input: pointer table bytes first (136), then the object area (up to 64 KB).
   const size_t tableBytes = std::min<size_t>(size - 1, 136);
-  std::copy_n(data + 1, tableBytes, image.begin() + kPointerTable);
+  damaged.Write(kPointerTable, {data + 1, tableBytes});
   const size_t areaBytes = std::min<size_t>(size - 1 - tableBytes, 0x10000);
-  std::copy_n(data + 1 + tableBytes, areaBytes, image.begin() + kObjectArea);
+  damaged.Write(kObjectArea, {data + 1 + tableBytes, areaBytes});
+  static std::vector<uint8_t> file;
+  const std::span<const uint8_t> damagedFile = damaged.File(false);
+  file.assign(damagedFile.begin(), damagedFile.end());
 
   quelm::QuelmCore core;
-  core.LoadFromBytes(image);
-  if (core.Identify() != 1) return 0;
-  quelm::QuelmCoreTestAccess::ObjectBank(core) = 0xA1;
-  quelm::QuelmCoreTestAccess::ObjectAreaEnd(core) = 0x10000;
+  core.LoadFromBytes(std::move(file));
+  // Taken as expanded: the object lists are read from bank 0xA1.
+  if (core.Identify() != 1 || !core.IsExpanded() || core.ObjectBank() != 0xA1) std::abort();
   for (uint32_t stage = 0; stage < core.StageCount(); ++stage) {
     core.LoadStage(static_cast<uint16_t>(stage));
     if (core.Objects().size() > core.ObjectCapacity()) std::abort();
@@ -41,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     core.FreeObjectSlots();
   }
   if (core.OutOfRangeWrites() != 0) std::abort();  // every write stayed inside the image
+  file = core.TakeFileBytes();
   return 0;
 }

@@ -1,10 +1,12 @@
 // Writes seed corpora for the fuzz targets from the stand-in generator:
 //   fuzz_make_corpus DIR   ->  DIR/fuzz_decompress, DIR/fuzz_text, DIR/fuzz_objects, DIR/fuzz_run,
-//                              DIR/fuzz_cli_args, DIR/fuzz_bps
+//                              DIR/fuzz_cli_args, DIR/fuzz_bps, DIR/fuzz_apply_patch
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/bps.h"
@@ -12,7 +14,9 @@
 #include "randomizer/code.h"
 #include "rom/lorom.h"
 #include "rom/quelm_core.h"
+#include "run/expanded_source.h"
 #include "run/run.h"
+#include "run/run_patch.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +95,32 @@ int main(int argc, char** argv) {
     pair.insert(pair.end(), image.begin() + 0x7F00, image.begin() + 0x7F00 + 40);
     pair.insert(pair.end(), image.begin() + 0x7F10, image.begin() + 0x7F10 + 60);
     Write(root / "fuzz_bps", "pair", pair);
+  }
+  // Patches applied to a stand-in: a run's patch as `randomize --patch` writes it, one that renames
+  // the cartridge, and one that cuts it to its first bank (the smallest image the program takes);
+  // control 3 keeps the checksums as they are, 7 adds a copier header.
+  {
+    const auto& image = quelm::fuzz::StandInImage(0);
+    quelm::MessageSink& sink = quelm::DefaultMessageSink();
+    const auto source = quelm::ExpandedSource::Prepare(image, sink);
+    quelm::RunOptions options = quelm::DefaultRunOptions();
+    options.seedText = "1a2b3c4d";
+    const quelm::RunResult run = source->Run(options, sink);
+    const std::vector<uint8_t> runPatch =
+        quelm::RunPatch(quelm::RunPatchBase(*source), run.Image(), run.code);
+    std::vector<uint8_t> renamed = image;
+    std::copy_n("QUELM FUZZ", 10, renamed.begin() + quelm::kInternalHeader);
+    const std::vector<uint8_t> small = quelm::EncodeBps(image, renamed, "renamed\nline");
+    const std::vector<uint8_t> cut =
+        quelm::EncodeBps(image, std::span<const uint8_t>(renamed).first(0x8000), "");
+    for (const auto& [name, patch] :
+         {std::pair{"run", runPatch}, std::pair{"small", small}, std::pair{"cut", cut}}) {
+      for (uint8_t control : {uint8_t{3}, uint8_t{7}}) {
+        std::vector<uint8_t> input = {control};
+        input.insert(input.end(), patch.begin(), patch.end());
+        Write(root / "fuzz_apply_patch", std::string(name) + std::to_string(control), input);
+      }
+    }
   }
   // Command lines of `randomize`, one argument per line.
   const std::string code = quelm::BuildCode(0x1e240, 1, 0, quelm::DefaultRunOptions().checks);

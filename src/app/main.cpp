@@ -11,6 +11,7 @@
 #include "app/quelm_randomizer_app.h"
 #include "app_strings.h"
 #include "platform/product_version.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ void AnswerInformationOptions(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before anything opens a file: a closed standard descriptor would otherwise be the next file's,
+  // and a save's bytes could meet the toolkit's warnings there.
+  quelm::OpenNullOnClosedStandardStreams();
   AnswerInformationOptions(argc, argv);
 
   QApplication application(argc, argv);

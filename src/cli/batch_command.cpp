@@ -1,12 +1,6 @@
 #include "cli/batch_command.h"
 
 #include <CLI/CLI.hpp>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -22,11 +16,11 @@
 #include "cli/randomize_arguments.h"
 #include "cli/standard_streams.h"
 #include "cli/stderr_sink.h"
-#include "cli/system_text.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/rom_file.h"
 #include "platform/same_file.h"
+#include "platform/system_text.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
 #include "run/expanded_source.h"
@@ -43,30 +37,12 @@ bool ReadSeedsFile(const std::string& path, std::string& text, StderrSink& sink,
   std::error_code ec;
   const fs::file_type type = fs::status(PathFromUtf8(path), ec).type();
   if (type == fs::file_type::fifo) {
-#ifndef _WIN32
-    // Opened without waiting: a named pipe that no program writes to reads as empty instead of
-    // holding the batch forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      char buffer[65536];
-      bool ok = true;
-      for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > kMaxReadableFileSize) break;
-      }
-      ::close(fd);
-      if (ok && text.size() <= kMaxReadableFileSize) return true;
-      if (ok) {
-        err << "The seeds file " << path << " is too large.\n";
-        return false;
-      }
+    const PipeRead read = ReadNamedPipe(path, text);
+    if (read == PipeRead::kRead) return true;
+    if (read == PipeRead::kTooLarge) {
+      err << "The seeds file " << path << " is too large.\n";
+      return false;
     }
-#endif
     err << "The seeds file " << path << " is a pipe that could not be read; give a regular "
         << "file.\n";
     return false;
@@ -307,13 +283,13 @@ int RunBatchCommand(const BatchArgs& args, std::ostream& out, std::ostream& err,
 
 namespace {
 
-int RunBatchSteps(const BatchArgs& args, std::ostream& out, std::ostream& err, bool errIsTerminal,
-                  bool& ran) {
-  BatchPlan plan;
-  if (!OptionsFromArguments(args.form, plan.options, err)) return kExitUsage;
-  StderrSink sink(err);
+// The plan of the batch from its arguments and its seeds; false (the reason told) when they are
+// refused.
+bool PlanBatch(const BatchArgs& args, bool errIsTerminal, BatchPlan& plan, StderrSink& sink,
+               std::ostream& err) {
+  if (!OptionsFromArguments(args.form, plan.options, err)) return false;
   std::optional<std::vector<uint32_t>> seeds = GatherSeeds(args, sink, err);
-  if (!seeds) return kExitUsage;
+  if (!seeds) return false;
   plan.seeds = std::move(*seeds);
   plan.folder = args.outDir;
   plan.jobs = args.jobs != 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -322,6 +298,82 @@ int RunBatchSteps(const BatchArgs& args, std::ostream& out, std::ostream& err, b
   plan.json = args.json;
   plan.force = args.force;
   plan.progress = errIsTerminal && !args.json;
+  return true;
+}
+
+// The output folder, made ready for the batch: refused when it is a file or when the batch would
+// replace a file there; created when missing. Returns kExitReady or the refusal's exit status.
+int PrepareFolder(const BatchPlan& plan, const std::string& romPath, std::ostream& err) {
+  std::error_code ec;
+  if (fs::exists(plan.folder, ec) && !fs::is_directory(plan.folder, ec)) {
+    err << "The output folder " << plan.folder << " is a file.\n";
+    return kExitUsage;
+  }
+  if (WouldOverwrite(plan, romPath, err)) return kExitUsage;
+  fs::create_directories(plan.folder, ec);
+  if (ec) {
+    err << "Cannot create the output folder " << plan.folder << ": " << ec.message() << ".\n";
+    return kExitNoImage;
+  }
+  return kExitReady;
+}
+
+// What the folder holds, exactly, when the batch did not finish.
+std::string WhatIsThere(const BatchOutcome& outcome, const BatchPlan& plan,
+                        const std::string& index) {
+  std::string text = std::to_string(outcome.written) + " of " + std::to_string(plan.seeds.size()) +
+                     " seeds written";
+  if (outcome.noIndex) {
+    text += "; no index could be saved, so the files of " + std::to_string(outcome.removed) +
+            " runs were removed and the folder holds none of this batch's runs";
+  } else if (outcome.indexStale) {
+    text += "; the index could not be updated: " + index + " lists these runs but still says " +
+            "\"running\"";
+    if (outcome.removed > 0)
+      text += ", and the files of " + std::to_string(outcome.removed) +
+              " runs it does not list were removed";
+  } else {
+    text += "; " + index + " lists them";
+    if (outcome.removed > 0)
+      text += " (the files of " + std::to_string(outcome.removed) +
+              " runs no saved index could list were removed)";
+  }
+  return text + ".\n";
+}
+
+// The summary of a finished batch (without --json), the message of one that stopped, and the
+// exit status.
+int ReportOutcome(const BatchOutcome& outcome, const BatchPlan& plan, std::ostream& out,
+                  std::ostream& err) {
+  const std::string index = (fs::path(plan.folder) / kManifestJsonName).string();
+  if (!outcome.noIndex) NoteWrittenFile(index);
+  if (!plan.json) {
+    out << outcome.written << " of " << plan.seeds.size() << " seeds written to " << plan.folder
+        << " (" << outcome.written - outcome.errors << " Ready, " << outcome.errors << " Error)";
+    if (!outcome.noIndex) out << "; list in " << index;
+    out << '\n';
+  }
+  if (outcome.listenerGone) {
+    err << "Stopped: standard output was closed by its reader; "
+        << WhatIsThere(outcome, plan, index);
+    return kExitNoImage;
+  }
+  if (outcome.interrupted && !outcome.failed) {
+    err << "Interrupted: " << WhatIsThere(outcome, plan, index);
+    return kExitInterrupted;
+  }
+  if (outcome.failed) {
+    err << "Stopped: " << WhatIsThere(outcome, plan, index);
+    return kExitNoImage;
+  }
+  return outcome.errors > 0 ? kExitStageError : kExitReady;
+}
+
+int RunBatchSteps(const BatchArgs& args, std::ostream& out, std::ostream& err, bool errIsTerminal,
+                  bool& ran) {
+  BatchPlan plan;
+  StderrSink sink(err);
+  if (!PlanBatch(args, errIsTerminal, plan, sink, err)) return kExitUsage;
 
   // The ROM is read and expanded before anything is written: a refused ROM leaves no trace.
   const std::optional<RomFileBytes> rom = ReadRomFile(args.romPath, sink);
@@ -329,64 +381,12 @@ int RunBatchSteps(const BatchArgs& args, std::ostream& out, std::ostream& err, b
   const std::unique_ptr<ExpandedSource> source = ExpandedSource::Prepare(rom->bytes, sink);
   if (!source) return kExitNoImage;
 
-  std::error_code ec;
-  if (fs::exists(plan.folder, ec) && !fs::is_directory(plan.folder, ec)) {
-    err << "The output folder " << plan.folder << " is a file.\n";
-    return kExitUsage;
-  }
-  if (WouldOverwrite(plan, args.romPath, err)) return kExitUsage;
-  fs::create_directories(plan.folder, ec);
-  if (ec) {
-    err << "Cannot create the output folder " << plan.folder << ": " << ec.message() << ".\n";
-    return kExitNoImage;
-  }
-
+  if (const int refused = PrepareFolder(plan, args.romPath, err); refused != kExitReady)
+    return refused;
   if (plan.force) plan.earlier = EarlierRuns(plan);
 
   ran = true;
-  const BatchOutcome outcome = RunBatch(*source, plan, out, err);
-  const std::string index = (fs::path(plan.folder) / kManifestJsonName).string();
-  if (!outcome.noIndex) NoteWrittenFile(index);
-  if (!args.json) {
-    out << outcome.written << " of " << plan.seeds.size() << " seeds written to " << plan.folder
-        << " (" << outcome.written - outcome.errors << " Ready, " << outcome.errors << " Error)";
-    if (!outcome.noIndex) out << "; list in " << index;
-    out << '\n';
-  }
-  // What the folder holds, exactly, when the batch did not finish.
-  const auto whatIsThere = [&] {
-    std::string text = std::to_string(outcome.written) + " of " +
-                       std::to_string(plan.seeds.size()) + " seeds written";
-    if (outcome.noIndex) {
-      text += "; no index could be saved, so the files of " + std::to_string(outcome.removed) +
-              " runs were removed and the folder holds none of this batch's runs";
-    } else if (outcome.indexStale) {
-      text += "; the index could not be updated: " + index + " lists these runs but still says " +
-              "\"running\"";
-      if (outcome.removed > 0)
-        text += ", and the files of " + std::to_string(outcome.removed) +
-                " runs it does not list were removed";
-    } else {
-      text += "; " + index + " lists them";
-      if (outcome.removed > 0)
-        text += " (the files of " + std::to_string(outcome.removed) +
-                " runs no saved index could list were removed)";
-    }
-    return text + ".\n";
-  };
-  if (outcome.listenerGone) {
-    err << "Stopped: standard output was closed by its reader; " << whatIsThere();
-    return kExitNoImage;
-  }
-  if (outcome.interrupted && !outcome.failed) {
-    err << "Interrupted: " << whatIsThere();
-    return kExitInterrupted;
-  }
-  if (outcome.failed) {
-    err << "Stopped: " << whatIsThere();
-    return kExitNoImage;
-  }
-  return outcome.errors > 0 ? kExitStageError : kExitReady;
+  return ReportOutcome(RunBatch(*source, plan, out, err), plan, out, err);
 }
 
 }  // namespace

@@ -171,6 +171,193 @@ class Inbox {
 // runs would write more than the runs themselves.
 constexpr auto kManifestInterval = std::chrono::milliseconds(200);
 
+// One batch under way: worker threads run the seeds and write their files; this thread reports
+// each finished run, keeps the index that lists them up to date and draws the progress line, and
+// at the end saves the index that says what exists.
+class BatchRun {
+ public:
+  BatchRun(const ExpandedSource& source, const BatchPlan& plan, std::ostream& out,
+           std::ostream& err)
+      : source_(source),
+        plan_(plan),
+        out_(out),
+        err_(err),
+        total_(plan.seeds.size()),
+        jobs_(static_cast<unsigned>(std::clamp<size_t>(plan.jobs, 1, total_))),
+        inbox_(jobs_),
+        earlier_(plan.earlier.size()),
+        listed_(plan.earlier) {
+    // The earlier batch's runs come first; this batch's follow in seed-list order.
+    for (size_t i = 0; i < earlier_; ++i) listed_[i].index = i;
+    // Built once: every run's patch is made from it.
+    if (plan.patch) patchBase_.emplace(RunPatchBase(source));
+    if (plan.progress) progress_.emplace(err, total_);
+  }
+
+  BatchOutcome Run() {
+    StartWorkers();
+    ReportUntilWorkersEnd();
+    for (std::thread& worker : workers_) worker.join();
+    // A signal after the last run changes nothing: the batch is whole.
+    outcome_.interrupted = InterruptWatch::Requested() && done_ < total_;
+    if (progress_) progress_->Finish(done_);
+    SaveFinalManifest();
+    CountListedRuns();
+    return outcome_;
+  }
+
+ private:
+  void StartWorkers() {
+    for (unsigned j = 0; j < jobs_; ++j) {
+      workers_.emplace_back([this] {
+        while (!stop_.load() && !InterruptWatch::Requested()) {
+          const size_t index = next_.fetch_add(1);
+          if (index >= total_) break;
+          inbox_.Post(RunOne(source_, patchBase_ ? &*patchBase_ : nullptr, plan_, index));
+        }
+        inbox_.WorkerDone();
+      });
+    }
+  }
+
+  void ReportUntilWorkersEnd() {
+    for (bool last = false; !last;) {
+      std::vector<Finished> taken = inbox_.Take(std::chrono::milliseconds(100), last);
+      if (InterruptWatch::Requested()) stop_.store(true);
+      for (Finished& finished : taken) Report(finished);
+      changed_ = changed_ || !taken.empty();
+      if (!last) UpdateManifest();
+      if (progress_) progress_->Show(done_);
+    }
+  }
+
+  // A finished run: its messages, its JSON line, and its place in the list.
+  void Report(Finished& finished) {
+    ++done_;
+    if (!finished.messages.empty()) {
+      if (progress_) progress_->Clear();
+      for (const std::string& line : finished.messages) err_ << line << '\n';
+      err_.flush();
+    }
+    if (finished.writeFailed) {
+      stop_.store(true);
+      outcome_.failed = true;
+    }
+    if (!finished.entry) return;
+    if (plan_.json && !outcome_.listenerGone) PrintJsonLine(*finished.entry, finished.messages);
+    finished.entry->index += earlier_;
+    const auto at =
+        std::upper_bound(listed_.begin(), listed_.end(), finished.entry->index,
+                         [](size_t index, const BatchEntry& entry) { return index < entry.index; });
+    listed_.insert(at, std::move(*finished.entry));
+  }
+
+  void PrintJsonLine(const BatchEntry& entry, const std::vector<std::string>& messages) {
+    JsonValue line = BatchEntryJson(entry);
+    if (!messages.empty()) line["messages"] = messages;
+    out_ << line.DumpLine() << '\n' << std::flush;
+    // The reader of the lines went away (a closed pipe): nobody takes the batch's results any
+    // more, so no further run starts; the index still lists what was written.
+    if (!out_) {
+      outcome_.listenerGone = true;
+      stop_.store(true);
+    }
+  }
+
+  // Saves the index of the runs listed so far, when some were listed since it was last saved and
+  // the interval has passed. A failure stops the batch.
+  void UpdateManifest() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!changed_ || !manifestOk_ || now < nextManifest_) return;
+    changed_ = false;
+    nextManifest_ = now + kManifestInterval;
+    manifestOk_ = WriteManifest(plan_.folder, listed_, earlier_ + total_, BatchState::kRunning,
+                                manifestSink_);
+    if (manifestOk_) {
+      saved_ = listed_;
+      anySaved_ = true;
+    } else {
+      stop_.store(true);
+      outcome_.failed = true;
+      if (progress_) progress_->Clear();
+      for (const std::string& line : manifestSink_.lines) err_ << line << '\n';
+    }
+  }
+
+  // The last word on what exists, even when an update on the way failed.
+  void SaveFinalManifest() {
+    const BatchState state = outcome_.failed || outcome_.listenerGone ? BatchState::kStopped
+                             : outcome_.interrupted                   ? BatchState::kInterrupted
+                                                                      : BatchState::kComplete;
+    manifestSink_.lines.clear();
+    if (!WriteManifest(plan_.folder, listed_, earlier_ + total_, state, manifestSink_)) {
+      outcome_.failed = true;
+      FallBackToSavedManifest();
+    }
+    for (const std::string& line : manifestSink_.lines) err_ << line << '\n';
+  }
+
+  // No index lists the runs written since the last one saved: their files go (which also frees
+  // room), and the index is tried once more with the runs the saved one listed.
+  void FallBackToSavedManifest() {
+    for (const BatchEntry& entry : listed_) {
+      if (entry.index < earlier_) continue;  // an earlier batch's: not this batch's to remove
+      const bool kept = std::any_of(saved_.begin(), saved_.end(),
+                                    [&](const BatchEntry& s) { return s.index == entry.index; });
+      if (kept) continue;
+      ++outcome_.removed;
+      for (const std::string* name : {&entry.file, &entry.spoiler, &entry.spoilerJson}) {
+        std::error_code ec;
+        if (!name->empty()) fs::remove(fs::path(plan_.folder) / *name, ec);
+      }
+    }
+    if (anySaved_) {
+      listed_ = saved_;
+    } else {
+      listed_.resize(std::min(listed_.size(), earlier_));
+    }
+    CollectingSink retrySink;
+    if (!WriteManifest(plan_.folder, listed_, earlier_ + total_, BatchState::kStopped, retrySink)) {
+      outcome_.indexStale = anySaved_;
+      outcome_.noIndex = !anySaved_;
+    }
+  }
+
+  void CountListedRuns() {
+    outcome_.written = listed_.size() - std::min(listed_.size(), earlier_);
+    outcome_.errors =
+        static_cast<size_t>(std::count_if(listed_.begin(), listed_.end(), [&](const auto& e) {
+          return e.index >= earlier_ && e.status == RunStatusText(RunStatus::kError);
+        }));
+  }
+
+  const ExpandedSource& source_;
+  const BatchPlan& plan_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const size_t total_;
+  const unsigned jobs_;
+  InterruptWatch interrupts_;
+  std::optional<BpsBase> patchBase_;
+  // Shared with the workers.
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> stop_{false};
+  Inbox inbox_;
+  std::vector<std::thread> workers_;
+  // This thread's alone.
+  BatchOutcome outcome_;
+  const size_t earlier_;
+  std::vector<BatchEntry> listed_;
+  std::vector<BatchEntry> saved_;  // what the last index saved lists: the runs whose files may stay
+  bool anySaved_ = false;
+  std::optional<ProgressLine> progress_;
+  size_t done_ = 0;
+  CollectingSink manifestSink_;
+  bool manifestOk_ = true;
+  bool changed_ = false;  // runs were listed since the manifest was last written
+  std::chrono::steady_clock::time_point nextManifest_{};
+};
+
 }  // namespace
 
 BatchFileNames FileNamesFor(const std::string& code, bool patch, bool spoiler) {
@@ -192,137 +379,7 @@ RunOptions BatchRunOptions(const RunOptions& options, uint32_t seed) {
 
 BatchOutcome RunBatch(const ExpandedSource& source, const BatchPlan& plan, std::ostream& out,
                       std::ostream& err) {
-  const size_t total = plan.seeds.size();
-  const unsigned jobs = static_cast<unsigned>(std::clamp<size_t>(plan.jobs, 1, total));
-  InterruptWatch interrupts;
-  std::atomic<size_t> next{0};
-  std::atomic<bool> stop{false};
-  Inbox inbox(jobs);
-  // Built once: every run's patch is made from it.
-  std::optional<BpsBase> patchBase;
-  if (plan.patch) patchBase.emplace(RunPatchBase(source));
-
-  std::vector<std::thread> workers;
-  for (unsigned j = 0; j < jobs; ++j) {
-    workers.emplace_back([&] {
-      while (!stop.load() && !InterruptWatch::Requested()) {
-        const size_t index = next.fetch_add(1);
-        if (index >= total) break;
-        inbox.Post(RunOne(source, patchBase ? &*patchBase : nullptr, plan, index));
-      }
-      inbox.WorkerDone();
-    });
-  }
-
-  BatchOutcome outcome;
-  // The earlier batch's runs come first; this batch's follow in seed-list order.
-  const size_t earlier = plan.earlier.size();
-  std::vector<BatchEntry> listed = plan.earlier;
-  for (size_t i = 0; i < earlier; ++i) listed[i].index = i;
-  // What the last index saved lists: the runs whose files may stay.
-  std::vector<BatchEntry> saved;
-  bool anySaved = false;
-  std::optional<ProgressLine> progress;
-  if (plan.progress) progress.emplace(err, total);
-  size_t done = 0;
-  CollectingSink manifestSink;
-  bool manifestOk = true;
-  bool changed = false;  // runs were listed since the manifest was last written
-  std::chrono::steady_clock::time_point nextManifest{};
-  for (bool last = false; !last;) {
-    std::vector<Finished> taken = inbox.Take(std::chrono::milliseconds(100), last);
-    if (InterruptWatch::Requested()) stop.store(true);
-    for (Finished& finished : taken) {
-      ++done;
-      if (!finished.messages.empty()) {
-        if (progress) progress->Clear();
-        for (const std::string& line : finished.messages) err << line << '\n';
-        err.flush();
-      }
-      if (finished.writeFailed) {
-        stop.store(true);
-        outcome.failed = true;
-      }
-      if (!finished.entry) continue;
-      if (plan.json && !outcome.listenerGone) {
-        JsonValue line = BatchEntryJson(*finished.entry);
-        if (!finished.messages.empty()) line["messages"] = finished.messages;
-        out << line.DumpLine() << '\n' << std::flush;
-        // The reader of the lines went away (a closed pipe): nobody takes the batch's results
-        // any more, so no further run starts; the index still lists what was written.
-        if (!out) {
-          outcome.listenerGone = true;
-          stop.store(true);
-        }
-      }
-      finished.entry->index += earlier;
-      const auto at = std::upper_bound(
-          listed.begin(), listed.end(), finished.entry->index,
-          [](size_t index, const BatchEntry& entry) { return index < entry.index; });
-      listed.insert(at, std::move(*finished.entry));
-    }
-    changed = changed || !taken.empty();
-    const auto now = std::chrono::steady_clock::now();
-    if (changed && !last && manifestOk && now >= nextManifest) {
-      changed = false;
-      nextManifest = now + kManifestInterval;
-      manifestOk =
-          WriteManifest(plan.folder, listed, earlier + total, BatchState::kRunning, manifestSink);
-      if (manifestOk) {
-        saved = listed;
-        anySaved = true;
-      } else {
-        stop.store(true);
-        outcome.failed = true;
-        if (progress) progress->Clear();
-        for (const std::string& line : manifestSink.lines) err << line << '\n';
-      }
-    }
-    if (progress) progress->Show(done);
-  }
-  for (std::thread& worker : workers) worker.join();
-  // A signal after the last run changes nothing: the batch is whole.
-  outcome.interrupted = InterruptWatch::Requested() && done < total;
-
-  if (progress) progress->Finish(done);
-  const BatchState state = outcome.failed || outcome.listenerGone ? BatchState::kStopped
-                           : outcome.interrupted                  ? BatchState::kInterrupted
-                                                                  : BatchState::kComplete;
-  // The last word on what exists, even when an update on the way failed.
-  manifestSink.lines.clear();
-  if (!WriteManifest(plan.folder, listed, earlier + total, state, manifestSink)) {
-    outcome.failed = true;
-    // No index lists the runs written since the last one saved: their files go (which also
-    // frees room), and the index is tried once more with the runs the saved one listed.
-    for (const BatchEntry& entry : listed) {
-      if (entry.index < earlier) continue;  // an earlier batch's: not this batch's to remove
-      const bool kept = std::any_of(saved.begin(), saved.end(),
-                                    [&](const BatchEntry& s) { return s.index == entry.index; });
-      if (kept) continue;
-      ++outcome.removed;
-      for (const std::string* name : {&entry.file, &entry.spoiler, &entry.spoilerJson}) {
-        std::error_code ec;
-        if (!name->empty()) fs::remove(fs::path(plan.folder) / *name, ec);
-      }
-    }
-    if (anySaved) {
-      listed = saved;
-    } else {
-      listed.resize(std::min(listed.size(), earlier));
-    }
-    CollectingSink retrySink;
-    if (!WriteManifest(plan.folder, listed, earlier + total, BatchState::kStopped, retrySink)) {
-      outcome.indexStale = anySaved;
-      outcome.noIndex = !anySaved;
-    }
-  }
-  for (const std::string& line : manifestSink.lines) err << line << '\n';
-  outcome.written = listed.size() - std::min(listed.size(), earlier);
-  outcome.errors =
-      static_cast<size_t>(std::count_if(listed.begin(), listed.end(), [&](const auto& e) {
-        return e.index >= earlier && e.status == RunStatusText(RunStatus::kError);
-      }));
-  return outcome;
+  return BatchRun(source, plan, out, err).Run();
 }
 
 }  // namespace quelm::cli

@@ -8,17 +8,18 @@
 
 #include "cli/batch_command.h"
 #include "cli/cli_texts.h"
-#include "cli/console_stream.h"
 #include "cli/documentation_flags.h"
 #include "cli/info_command.h"
 #include "cli/patch_command.h"
 #include "cli/progress_line.h"
 #include "cli/randomize_command.h"
 #include "cli/standard_streams.h"
-#include "cli/system_text.h"
 #include "cli/verify_command.h"
 #include "formats/json_value.h"
+#include "platform/console_text.h"
 #include "platform/product_version.h"
+#include "platform/standard_streams.h"
+#include "platform/system_text.h"
 
 namespace {
 
@@ -96,9 +97,9 @@ int RunProgram(int argc, char** argv) {
   VerifyArgs verifyArgs;
   CLI::App* verify = AddVerifyCommand(app, verifyArgs);
 
-  UseBinaryStandardStreams();
-  UseConsoleText();
-  const std::vector<std::string> args = Utf8Arguments(argc, argv);
+  quelm::UseBinaryStandardStreams();
+  quelm::UseConsoleText();
+  const std::vector<std::string> args = quelm::Utf8Arguments(argc, argv);
   std::vector<const char*> pointers;
   for (const std::string& a : args) pointers.push_back(a.c_str());
 
@@ -120,7 +121,8 @@ int RunProgram(int argc, char** argv) {
 
   if (randomize->parsed()) return RunRandomizeCommand(randomizeArgs, std::cout, std::cerr);
   if (info->parsed()) return RunInfoCommand(infoArgs, std::cout, std::cerr);
-  if (batch->parsed()) return RunBatchCommand(batchArgs, std::cout, std::cerr, StderrIsTerminal());
+  if (batch->parsed())
+    return RunBatchCommand(batchArgs, std::cout, std::cerr, quelm::StandardErrorIsTerminal());
   if (applyPatch->parsed()) return RunApplyPatchCommand(applyPatchArgs, std::cout, std::cerr);
   if (verify->parsed()) return RunVerifyCommand(verifyArgs, std::cout, std::cerr);
   return kExitUsage;
@@ -141,7 +143,7 @@ int StoppedByInternalError(const char* what) {
 // by an uncaught exception (which would abort with a signal and no explanation).
 int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard descriptor would otherwise be the next file's.
-  const bool outputClosed = quelm::cli::OpenNullOnClosedStandardStreams();
+  const bool outputClosed = quelm::OpenNullOnClosedStandardStreams();
   quelm::cli::IgnoreBrokenPipe();
   int status;
   try {

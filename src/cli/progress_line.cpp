@@ -5,12 +5,6 @@
 #include <cstdio>
 #include <ostream>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace quelm::cli {
 namespace {
 
@@ -30,14 +24,6 @@ std::string Duration(double seconds) {
 }
 
 }  // namespace
-
-bool StderrIsTerminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return ::isatty(STDERR_FILENO) != 0;
-#endif
-}
 
 std::string ProgressText(size_t done, size_t total, double elapsedSeconds) {
   char counts[64];

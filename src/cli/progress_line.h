@@ -6,9 +6,6 @@
 
 namespace quelm::cli {
 
-// Whether the process's standard error is a terminal (where a progress line belongs).
-bool StderrIsTerminal();
-
 // The text of a progress line: "  37/100 seeds   41.2/s   0:02 left". The rate and the time left
 // read "--" until a first item is done.
 std::string ProgressText(size_t done, size_t total, double elapsedSeconds);

@@ -17,12 +17,12 @@
 #include "cli/randomize_arguments.h"
 #include "cli/standard_streams.h"
 #include "cli/stderr_sink.h"
-#include "cli/system_text.h"
 #include "formats/json_value.h"
 #include "formats/spoiler_html.h"
 #include "formats/spoiler_json.h"
 #include "platform/rom_file.h"
 #include "platform/same_file.h"
+#include "platform/system_text.h"
 #include "randomizer/code.h"
 #include "randomizer/seed.h"
 #include "rom/quelm_core.h"
@@ -264,29 +264,45 @@ bool WriteRunFiles(const RandomizeArgs& args, const RunResult& result, const std
   return true;
 }
 
+// Tells a refusal on stderr and, with --json, as the one object on stdout.
+int Refuse(int status, const std::string& refusal, bool json, std::ostream& out,
+           std::ostream& err) {
+  err << refusal << std::flush;
+  if (json) {
+    JsonValue j = JsonValue::Object();
+    j["status"] = nullptr;
+    j["output"] = nullptr;
+    j["exitStatus"] = status;
+    std::vector<std::string> lines;
+    std::istringstream text(refusal);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    j["messages"] = JsonValue(lines);
+    out << j.Dump() << '\n';
+  }
+  return status;
+}
+
+// The image's path is known only after the run when it comes from the code: it is held to the
+// same rules as the paths named before the run.
+bool RefuseImageTarget(const RandomizeArgs& args, const std::string& target, bool writeImage,
+                       std::ostream& err) {
+  const NamedOutput named[] = {{args.output.empty() ? "the image" : "-o", writeImage ? target : ""},
+                               {"--patch", args.patchPath},
+                               {"--spoiler", args.spoilerPath},
+                               {"--spoiler-json", args.spoilerJsonPath},
+                               {"--spoiler-html", args.spoilerHtmlPath}};
+  return (writeImage && RefuseOverwrite(target, args.romPath, Overwrite::kImageOverSource, err)) ||
+         RefuseClash(named, err) ||
+         (writeImage && RefuseUnsaveable(target, "randomized image", err));
+}
+
 }  // namespace
 
 int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostream& err) {
-  // A refusal is told on stderr and, with --json, as the one object on stdout.
   std::ostringstream refusal;
-  const auto refuse = [&](int status) {
-    err << refusal.str() << std::flush;
-    if (args.json) {
-      JsonValue j = JsonValue::Object();
-      j["status"] = nullptr;
-      j["output"] = nullptr;
-      j["exitStatus"] = status;
-      std::vector<std::string> lines;
-      std::istringstream text(refusal.str());
-      for (std::string line; std::getline(text, line);) lines.push_back(line);
-      j["messages"] = JsonValue(lines);
-      out << j.Dump() << '\n';
-    }
-    return status;
-  };
   RunOptions options;
   if (!OptionsFromArguments(args, options, refusal) || RefuseNamedTargets(args, refusal))
-    return refuse(kExitUsage);
+    return Refuse(kExitUsage, refusal.str(), args.json, out, err);
 
   StderrSink sink(err);
   std::unique_ptr<ExpandedSource> expanded;
@@ -301,17 +317,8 @@ int RunRandomizeCommand(const RandomizeArgs& args, std::ostream& out, std::ostre
   // With --patch and no -o, the patch is the output.
   const bool writeImage = args.patchPath.empty() || !args.output.empty();
   const std::string target = args.output.empty() ? result.saveName : args.output;
-  // The image's name is known now when it comes from the code.
-  const NamedOutput named[] = {{args.output.empty() ? "the image" : "-o", writeImage ? target : ""},
-                               {"--patch", args.patchPath},
-                               {"--spoiler", args.spoilerPath},
-                               {"--spoiler-json", args.spoilerJsonPath},
-                               {"--spoiler-html", args.spoilerHtmlPath}};
-  if ((writeImage && RefuseOverwrite(target, args.romPath, Overwrite::kImageOverSource, refusal)) ||
-      RefuseClash(named, refusal) ||
-      (writeImage && RefuseUnsaveable(target, "randomized image", refusal))) {
-    return refuse(kExitUsage);
-  }
+  if (RefuseImageTarget(args, target, writeImage, refusal))
+    return Refuse(kExitUsage, refusal.str(), args.json, out, err);
   if (!WriteRunFiles(args, result, target, writeImage, expanded.get(), sink)) {
     if (args.json) PrintNoImage(result, sink, out);
     return kExitNoImage;

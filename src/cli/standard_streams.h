@@ -8,11 +8,9 @@
 
 namespace quelm::cli {
 
-// Opens the null device on each of standard input, output and error that is closed, so that no
-// file the program opens later takes descriptor 0, 1 or 2 (and receives text meant for the
-// terminal). Returns whether standard output was closed: what the program prints is then lost,
-// which FinishStandardOutput reports as a failure. Call first thing in main.
-bool OpenNullOnClosedStandardStreams();
+// (A closed descriptor is given the null device by OpenNullOnClosedStandardStreams in
+// platform/standard_streams.h; what the program prints is then lost, which FinishStandardOutput
+// reports as a failure.)
 
 // A reader that closes its end of a pipe makes writes fail (EPIPE) instead of ending the program
 // with SIGPIPE, so that the program stops cleanly and says so. No effect on Windows.

@@ -37,6 +37,12 @@ AppliedPatch Refused(std::string text) {
 
 AppliedPatch ApplyPatchFile(std::span<const uint8_t> romFile, std::string_view romName,
                             std::span<const uint8_t> patch, std::string_view patchName) {
+  return ApplyPatchToRom(romFile, InspectRom(romFile).copierHeader, romName, patch, patchName);
+}
+
+AppliedPatch ApplyPatchToRom(std::span<const uint8_t> romFile, bool copierHeader,
+                             std::string_view romName, std::span<const uint8_t> patch,
+                             std::string_view patchName) {
   // The same limit as a ROM file that is opened: anything larger is no cartridge image.
   for (const auto& [bytes, name] : {std::pair{romFile, romName}, std::pair{patch, patchName}}) {
     if (bytes.empty() || bytes.size() > kMaxRomFileSize) {
@@ -45,8 +51,7 @@ AppliedPatch ApplyPatchFile(std::span<const uint8_t> romFile, std::string_view r
       return refused;
     }
   }
-  const bool header =
-      InspectRom(romFile).copierHeader && romFile.size() >= size_t{kCopierHeaderSize};
+  const bool header = copierHeader && romFile.size() >= size_t{kCopierHeaderSize};
   const std::span<const uint8_t> source = romFile.subspan(header ? kCopierHeaderSize : 0);
   // The patch's own word on the result's size, checked before anything is made of it: no image
   // the program takes is larger than a ROM file it reads, or too small for a cartridge header.
@@ -74,9 +79,13 @@ AppliedPatch ApplyPatchFile(std::span<const uint8_t> romFile, std::string_view r
   }
   AppliedPatch result;
   result.applied = true;
-  result.file.reserve((header ? kCopierHeaderSize : 0) + target.size());
-  if (header) result.file.assign(romFile.begin(), romFile.begin() + kCopierHeaderSize);
-  result.file.insert(result.file.end(), target.begin(), target.end());
+  if (header) {
+    result.file.reserve(kCopierHeaderSize + target.size());
+    result.file.assign(romFile.begin(), romFile.begin() + kCopierHeaderSize);
+    result.file.insert(result.file.end(), target.begin(), target.end());
+  } else {
+    result.file = std::move(target);
+  }
   BpsHeader info;
   ReadBpsHeader(patch, info);
   result.text = info.metadata;

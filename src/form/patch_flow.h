@@ -43,5 +43,9 @@ struct AppliedPatch {
 // is produced: a wrong ROM or a damaged patch gives no file.
 AppliedPatch ApplyPatchFile(std::span<const uint8_t> romFile, std::string_view romName,
                             std::span<const uint8_t> patch, std::string_view patchName);
+// The same for a ROM file whose copier header is known (InspectRom's `copierHeader` of it).
+AppliedPatch ApplyPatchToRom(std::span<const uint8_t> romFile, bool copierHeader,
+                             std::string_view romName, std::span<const uint8_t> patch,
+                             std::string_view patchName);
 
 }  // namespace quelm::form

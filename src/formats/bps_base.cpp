@@ -55,10 +55,12 @@ BpsBase::BpsBase(std::span<const uint8_t> source, std::span<const uint8_t> base)
   RelativeOffsets relative;
   encoder.Encode(0, base_.size(), relative, actions_);
   IndexActions();
+  IndexReaders();
 }
 
+// Where each action's bytes begin in the base's patch (what WriteAction writes, counted), the
+// relative offsets before it, and the patch bytes themselves.
 void BpsBase::IndexActions() {
-  // Where each action's bytes begin: what WriteAction writes, counted.
   RelativeOffsets relative;
   offsets_.resize(actions_.size() + 1);
   relativeBefore_.resize(actions_.size() + 1);
@@ -79,7 +81,10 @@ void BpsBase::IndexActions() {
   offsets_.back() = at;
   relativeBefore_.back() = relative;
   WriteActions(actions_, base_, written_);
+}
 
+// For each block of the base, the TargetCopies that read from it.
+void BpsBase::IndexReaders() {
   const size_t blocks = (base_.size() + kBlock - 1) / kBlock;
   readersFrom_.assign(blocks + 1, 0);
   auto eachBlockRead = [&](auto&& visit) {

@@ -32,6 +32,7 @@ class BpsBase {
 
   // The tables below, from actions_.
   void IndexActions();
+  void IndexReaders();
   std::vector<uint32_t> TouchedActions(std::span<const uint8_t> target,
                                        bps_internal::Crc32Delta& targetCrc) const;
 

@@ -16,8 +16,6 @@ namespace quelm {
 // desktops, the web page) writes its JSON with it.
 class JsonValue {
  public:
-  enum class Kind { kNull, kBool, kInteger, kReal, kString, kArray, kObject };
-
   JsonValue() = default;  // null
   JsonValue(std::nullptr_t) {}
   JsonValue(bool flag) : kind_(Kind::kBool), flag_(flag) {}
@@ -48,6 +46,7 @@ class JsonValue {
   std::string DumpLine() const;
 
  private:
+  enum class Kind { kNull, kBool, kInteger, kReal, kString, kArray, kObject };
   static constexpr int kOneLine = -1;  // AppendTo's depth for DumpLine
   void AppendTo(std::string& out, int depth) const;
 

@@ -38,4 +38,13 @@ FileReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
 uint32_t WriteFileAtomically(const std::string& path,
                              std::span<const std::span<const uint8_t>> parts);
 
+enum class PipeRead { kRead, kTooLarge, kFailed };
+
+// Reads a named pipe (a shell's process substitution gives one) to its end into `text`. It is
+// opened without waiting, so a pipe no program writes to reads as empty instead of holding the
+// program forever. kTooLarge once more than `maxSize` bytes came; kFailed when it cannot be
+// opened or read, and always where the system has no such pipes among its files (Windows).
+PipeRead ReadNamedPipe(const std::string& path, std::string& text,
+                       uint64_t maxSize = kMaxReadableFileSize);
+
 }  // namespace quelm

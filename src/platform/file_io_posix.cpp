@@ -320,6 +320,25 @@ uint32_t WriteFileAtomically(const std::string& path,
   return posix::WriteFileAtomically(path, parts, posix::Temporary::kUnnamedWherePossible);
 }
 
+PipeRead ReadNamedPipe(const std::string& path, std::string& text, uint64_t maxSize) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return PipeRead::kFailed;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > maxSize) break;
+  }
+  ::close(fd);
+  if (!ok) return PipeRead::kFailed;
+  return text.size() <= maxSize ? PipeRead::kRead : PipeRead::kTooLarge;
+}
+
 namespace posix {
 
 uint32_t WriteFileAtomically(const std::string& path,

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 #include "platform/file_error.h"
 #include "platform/file_io.h"
+#include "platform/utf16.h"
 
 namespace quelm {
 namespace {
@@ -35,18 +37,6 @@ class Handle {
 
 uint32_t LastError() {
   return FileErrorFromWindows(::GetLastError());
-}
-
-// UTF-8 to the UTF-16 the wide system calls take; false for bytes that are no UTF-8.
-bool Widen(const std::string& utf8, std::wstring& wide) {
-  wide.clear();
-  if (utf8.empty()) return true;
-  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                      static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) return false;
-  wide.resize(static_cast<size_t>(n));
-  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                               static_cast<int>(utf8.size()), wide.data(), n) == n;
 }
 
 // Opens for reading; others may read, write, rename or delete the file meanwhile, as they may on
@@ -89,8 +79,7 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath)
   const size_t slash = target.find_last_of(L"\\/");
   const std::wstring folder =
       slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
-  std::wstring stem;
-  Widen(std::string(kTemporaryStem), stem);
+  const std::wstring stem = Utf16FromUtf8(kTemporaryStem).value_or(L"");
   const uint32_t base = ::GetCurrentProcessId() * 2654435761u ^ ::GetTickCount();
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t suffix[16];
@@ -110,11 +99,12 @@ FileReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
                              uint64_t maxSize) {
   FileReadResult result;
   out.clear();
-  std::wstring wide;
-  if (!Widen(path, wide)) {
+  const std::optional<std::wstring> utf16 = Utf16FromUtf8(path);
+  if (!utf16) {
     result.error = file_error::kInvalidFilename;
     return result;
   }
+  const std::wstring& wide = *utf16;
   if (wide.empty()) {  // as on POSIX: no name is a missing file
     result.error = file_error::kFileNotFound;
     return result;
@@ -168,8 +158,9 @@ FileReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
 uint32_t WriteFileAtomically(const std::string& path,
                              std::span<const std::span<const uint8_t>> parts) {
   if (path.empty()) return file_error::kInvalidPath;
-  std::wstring target;
-  if (!Widen(path, target)) return file_error::kInvalidFilename;
+  const std::optional<std::wstring> utf16 = Utf16FromUtf8(path);
+  if (!utf16) return file_error::kInvalidFilename;
+  const std::wstring& target = *utf16;
 
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -218,6 +209,11 @@ uint32_t WriteFileAtomically(const std::string& path,
     return error;
   }
   return 0;
+}
+
+// Windows keeps its named pipes apart from files: a path among files never names one.
+PipeRead ReadNamedPipe(const std::string&, std::string&, uint64_t) {
+  return PipeRead::kFailed;
 }
 
 }  // namespace quelm

@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/utf16.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -31,21 +33,10 @@ struct PathParts {
 
 constexpr const char* kSeparators = "\\/";
 
-std::optional<std::wstring> Widen(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                      static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) return std::nullopt;
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                        wide.data(), n);
-  return wide;
-}
-
 // Opened for no access at all, so that neither a file another program holds nor a folder (backup
 // semantics) keeps the question from being answered.
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  const std::optional<std::wstring> wide = Widen(path);
+  const std::optional<std::wstring> wide = Utf16FromUtf8(path);
   if (!wide || wide->empty()) return std::nullopt;
   HANDLE h = ::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -75,8 +66,8 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 
 // Names are compared as the file system compares them: without regard to case.
 bool SameName(const std::string& a, const std::string& b) {
-  const std::optional<std::wstring> wa = Widen(a);
-  const std::optional<std::wstring> wb = Widen(b);
+  const std::optional<std::wstring> wa = Utf16FromUtf8(a);
+  const std::optional<std::wstring> wb = Utf16FromUtf8(b);
   if (!wa || !wb) return a == b;
   return ::CompareStringOrdinal(wa->c_str(), static_cast<int>(wa->size()), wb->c_str(),
                                 static_cast<int>(wb->size()), TRUE) == CSTR_EQUAL;

@@ -5,6 +5,7 @@
 
 #include "randomizer/code.h"
 #include "randomizer/settings_table.h"
+#include "rom/block_checksums.h"
 #include "rom/quelm_core.h"
 
 namespace quelm {
@@ -47,9 +48,9 @@ std::string ChecksumLine(uint16_t checksum16, uint32_t crc32) {
 }
 
 std::string ImageChecksumLine(std::span<const uint8_t> image) {
-  QuelmCore core;
-  core.LoadFromBytes(image);
-  return ChecksumLine(core.Checksum16(), core.Crc32());
+  // Straight over the bytes given: no engine (and no guess at a copier header) in between.
+  const ImageChecksums sums = BlockChecksums().Compute(image);
+  return ChecksumLine(sums.checksum16, sums.crc32);
 }
 
 }  // namespace quelm

@@ -62,16 +62,26 @@ std::span<const uint8_t> QuelmCore::Image() const {
 }
 
 void QuelmCore::LoadFromBytes(std::span<const uint8_t> fileBytes) {
+  std::vector<uint8_t> bytes;
+  if (fileBytes.size() <= kMaxRomFileSize) {
+    // The file's bytes, then zeros: each byte of the area written once.
+    bytes.reserve(std::max(fileBytes.size(), kMinimumBuffer));
+    bytes.assign(fileBytes.begin(), fileBytes.end());
+    LoadFromBytes(std::move(bytes));
+  } else {
+    LoadFromBytes(std::vector<uint8_t>(kMaxRomFileSize + 1));
+  }
+}
+
+void QuelmCore::LoadFromBytes(std::vector<uint8_t>&& fileBytes) {
   Close();
-  const size_t size = std::min<size_t>(fileBytes.size(), kMaxRomFileSize);
   if (fileBytes.size() > kMaxRomFileSize) {
-    buffer_.assign(std::max(size, kMinimumBuffer), 0);
+    buffer_.assign(std::max(size_t{kMaxRomFileSize}, kMinimumBuffer), 0);
     imageSize_ = 0;
     return;
   }
-  // The file's bytes, then zeros: each byte of the area written once.
-  buffer_.reserve(std::max(size, kMinimumBuffer));
-  buffer_.assign(fileBytes.begin(), fileBytes.end());
+  const size_t size = fileBytes.size();
+  buffer_ = std::move(fileBytes);
   buffer_.resize(std::max(size, kMinimumBuffer), 0);
   LocateHeader();
   imageSize_ = size > headerOffset_ ? static_cast<uint32_t>(size - headerOffset_) : 0;

@@ -58,6 +58,8 @@ class QuelmCore {
   // larger than kMaxRomFileSize are not taken: an empty image area is kept, which Identify
   // answers with "not recognised".
   void LoadFromBytes(std::span<const uint8_t> fileBytes);
+  // The same, taking over the caller's buffer instead of copying it.
+  void LoadFromBytes(std::vector<uint8_t>&& fileBytes);
   void Close();
   // 0 = not recognised, else variant + 1.
   uint8_t Identify();

@@ -110,13 +110,25 @@ const char* RunStatusText(RunStatus status) {
   return "Busy";
 }
 
-bool PrepareSource(QuelmCore& core, std::span<const uint8_t> fileBytes) {
-  core.LoadFromBytes(fileBytes);
+namespace {
+// Identify and expand what the engine holds.
+bool PrepareLoadedSource(QuelmCore& core) {
   if (core.Identify() == 0) return FailRun(core);
   if (!core.IsExpanded() && !core.Expand()) return FailRun(core);
   core.LoadStage(
       core.CurrentStage());  // whatever currentStage holds; each pass loads the stages it works on
   return true;
+}
+}  // namespace
+
+bool PrepareSource(QuelmCore& core, std::span<const uint8_t> fileBytes) {
+  core.LoadFromBytes(fileBytes);
+  return PrepareLoadedSource(core);
+}
+
+bool PrepareSource(QuelmCore& core, std::vector<uint8_t>&& fileBytes) {
+  core.LoadFromBytes(std::move(fileBytes));
+  return PrepareLoadedSource(core);
 }
 
 RunResult RandomizeImage(std::span<const uint8_t> fileBytes, const RunOptions& options,

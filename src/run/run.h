@@ -48,5 +48,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
 // Open on bytes, identify and expand: what every run starts with. Shows "Error opening or
 // expanding ROM" through the core's sink and returns false when the file cannot be randomized.
 bool PrepareSource(QuelmCore& core, std::span<const uint8_t> fileBytes);
+// The same on a buffer the engine takes over (no copy of the file).
+bool PrepareSource(QuelmCore& core, std::vector<uint8_t>&& fileBytes);
 
 }  // namespace quelm

@@ -6,11 +6,14 @@
 #include <ole2.h>
 #include <shellapi.h>
 
+#include "platform/standard_streams.h"
 #include "win/main_window.h"
 #include "win/resource.h"
 #include "win/win_text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+  // Before anything opens a file: a descriptor 0-2 left closed would otherwise be the next file's.
+  quelm::OpenNullOnClosedStandardStreams();
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
   if (FAILED(::OleInitialize(nullptr))) {

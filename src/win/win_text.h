@@ -6,6 +6,8 @@
 
 namespace quelm::win {
 
+// The platform layer's conversion (platform/utf16.h), as the window code needs it: text for the
+// eye, where bytes that are no UTF-8 show as U+FFFD rather than nothing.
 std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& wide);
 

@@ -167,9 +167,7 @@ val Tables() {
   return tables;
 }
 
-val InspectRomJs(const val& fileBytes, double fileSize) {
-  const std::vector<uint8_t> bytes = BytesFromJs(fileBytes);
-  const RomFacts facts = InspectRom(bytes, static_cast<uint64_t>(fileSize));
+val FactsToJs(const RomFacts& facts) {
   val js = val::object();
   js.set("verdict", std::string(VerdictName(facts.verdict)));
   js.set("opensInForm", OpensInForm(facts.verdict));
@@ -182,6 +180,11 @@ val InspectRomJs(const val& fileBytes, double fileSize) {
   js.set("romSizeByte", facts.romSizeByte);
   js.set("crc32", facts.crc32);
   return js;
+}
+
+val InspectRomJs(const val& fileBytes, double fileSize) {
+  const std::vector<uint8_t> bytes = BytesFromJs(fileBytes);
+  return FactsToJs(InspectRom(bytes, static_cast<uint64_t>(fileSize)));
 }
 
 val ParseCodeJs(const std::string& text) {
@@ -227,13 +230,23 @@ class WebSource {
     const std::vector<uint8_t> bytes = BytesFromJs(fileBytes);
     source_ = ExpandedSource::Prepare(bytes, sink_);
   }
+  // A file as the page opens it: judged first (facts() tells the verdict), and prepared only when
+  // the form opens such a file; the bytes cross into the module once for both.
+  WebSource(const val& fileBytes, double fileSize) {
+    const std::vector<uint8_t> bytes = BytesFromJs(fileBytes);
+    const RomFacts facts = InspectRom(bytes, static_cast<uint64_t>(fileSize));
+    facts_ = FactsToJs(facts);
+    if (OpensInForm(facts.verdict)) source_ = ExpandedSource::Prepare(bytes, sink_);
+  }
 
+  val Facts() const { return facts_; }
   bool Ready() const { return source_ != nullptr; }
   val Messages() const { return sink_.Messages(); }
   bool HasCopierHeader() const { return source_ && source_->HasCopierHeader(); }
 
   // The run's file comes back as a view into the module's memory, valid until the next run (or
-  // until the memory grows): the page copies it once, where it saves it.
+  // until the memory grows): the page copies it once, where it saves it. The run's result holds
+  // what the code shown needs; the reports are written when asked for.
   val Run(const val& options) {
     RecordingSink sink;
     RunResult result;
@@ -252,7 +265,6 @@ class WebSource {
     js.set("spoilerName", RunFileName(result.code, RunFile::kSpoilerText));
     js.set("spoilerJsonName", RunFileName(result.code, RunFile::kSpoilerJson));
     js.set("spoilerHtmlName", RunFileName(result.code, RunFile::kSpoilerHtml));
-    js.set("spoilerText", result.spoiler.ToText());
     js.set("file", result.produced
                        ? val(emscripten::typed_memory_view(lastFile_.size(), lastFile_.data()))
                        : val::null());
@@ -261,6 +273,14 @@ class WebSource {
     return js;
   }
 
+  // The last run's file again, as a fresh view (valid as Run's).
+  val File() const {
+    if (!lastRun_) return val::null();
+    return val(emscripten::typed_memory_view(lastFile_.size(), lastFile_.data()));
+  }
+  // The text report of the last run, byte for byte what the command line's --spoiler writes;
+  // empty when the last run produced nothing.
+  std::string SpoilerText() const { return lastRun_ ? lastRun_->spoiler.ToText() : ""; }
   // The structured report of the last run, byte for byte what the command line's --spoiler-json
   // writes; empty when the last run produced nothing. Asked for when the user downloads it: a
   // run that is never saved as JSON does not pay for writing it.
@@ -280,6 +300,7 @@ class WebSource {
 
  private:
   RecordingSink sink_;
+  val facts_ = val::null();  // the verdict and header facts, when opened with the file's size
   std::unique_ptr<ExpandedSource> source_;
   std::unique_ptr<form::RunPatcher> patcher_;  // made on the first patch, kept for the next ones
   std::vector<uint8_t> lastPatch_;
@@ -390,10 +411,14 @@ EMSCRIPTEN_BINDINGS(quelm_web) {
   emscripten::function("applyPatch", &ApplyPatchJs);
   emscripten::class_<WebSource>("ExpandedSource")
       .constructor<const val&>()
+      .constructor<const val&, double>()
+      .function("facts", &WebSource::Facts)
       .function("ready", &WebSource::Ready)
       .function("messages", &WebSource::Messages)
       .function("hasCopierHeader", &WebSource::HasCopierHeader)
       .function("run", &WebSource::Run)
+      .function("file", &WebSource::File)
+      .function("spoilerText", &WebSource::SpoilerText)
       .function("spoilerJson", &WebSource::SpoilerJson)
       .function("spoilerHtml", &WebSource::SpoilerHtml)
       .function("patch", &WebSource::Patch);

@@ -14,6 +14,10 @@ const $ = (id) => document.getElementById(id);
 const DOWNLOAD_IDS = ['download-rom', 'download-patch', 'download-spoiler', 'download-spoiler-json',
                       'download-spoiler-html'];
 const REMEMBER_KEY = 'QuelmRandomizer/RememberRom';
+// The steps from a file chosen to the code shown, as performance marks (the benchmark of the first
+// result reads them; a browser's profiler shows them).
+const MARKS = { fileRead: 'quelm:file-read', romOpened: 'quelm:rom-opened',
+                runAnswered: 'quelm:run-answered', codeShown: 'quelm:code-shown' };
 
 // The page's own texts (the form's and the engine's come from the binding).
 const TEXTS = {
@@ -59,7 +63,22 @@ class Page {
 
   // --- Building the form ---------------------------------------------------------------------
 
+  // The form drawn from the model, its controls wired, then shown as the model holds it.
   build() {
+    this.drawTexts();
+    this.drawChoices();
+    this.boxes = buildBoxes(this.form, (event, k) => this.onBoxClicked(event, k));
+    this.wireForm();
+    this.wireResult();
+    this.wireDownloads();
+    this.wirePatch();
+    this.wireDrop();
+    window.addEventListener('hashchange', () => this.followLink());
+    this.showStart();
+  }
+
+  // Titles, captions and the controls' descriptions, from the form's own texts.
+  drawTexts() {
     const form = this.form;
     document.title = form.texts.appTitle;
     $('app-title').textContent = form.texts.appTitle;
@@ -68,22 +87,26 @@ class Page {
     $('common-legend').textContent = form.caption('IDC_GROUP_COMMON');
     $('seed-label').textContent = form.caption('IDC_STATIC_SEED');
     $('randomize').textContent = form.caption('IDC_RANDOMIZE');
-
     // Tool tips: a title attribute and a visible description bound to each control.
     this.setTip($('seed'), $('seed-tip'), form.toolTip(1010));
     this.setTip($('difficulty'), $('difficulty-tip'), form.toolTip(1021));
     this.setTip($('mode'), $('mode-tip'), form.toolTip(1023));
     this.setTip($('result-code'), $('code-tip'), form.toolTip(1009));
+  }
 
+  // The random modes' list and the difficulty's range.
+  drawChoices() {
     const mode = $('mode');
-    form.tables.randomModeNames.forEach((name, i) => mode.add(new Option(name, String(i))));
-    $('difficulty').max = String(form.tables.difficultyNames.length - 1);
+    this.form.tables.randomModeNames.forEach((name, i) => mode.add(new Option(name, String(i))));
+    $('difficulty').max = String(this.form.tables.difficultyNames.length - 1);
+  }
 
-    this.boxes = buildBoxes(form, (event, k) => this.onBoxClicked(event, k));
-    this.wire();
+  // The form as the model holds it, the history and the remembered choice; then the form replaces
+  // the loading note.
+  showStart() {
     this.showForm();
-    this.showStatus(form.texts.statusReady);  // the desktop's idle status
-    $('result-checksum').textContent = form.texts.checksumLineEmpty;
+    this.showStatus(this.form.texts.statusReady);  // the desktop's idle status
+    $('result-checksum').textContent = this.form.texts.checksumLineEmpty;
     this.showHistory(readHistory(window.localStorage));
     $('remember-rom').checked = this.rememberWanted();
     $('start-note').hidden = true;
@@ -99,7 +122,8 @@ class Page {
     }
   }
 
-  wire() {
+  // The ROM chooser, the options, Randomize and Enter Code.
+  wireForm() {
     $('rom-file').addEventListener('change', (event) => {
       const file = event.target.files && event.target.files[0];
       if (file) this.openFile(file, { chosenAt: event.timeStamp });
@@ -134,12 +158,22 @@ class Page {
         this.enterCode();
       }
     });
+    $('remember-rom').addEventListener('change', (event) => this.setRemember(event.target.checked));
+  }
+
+  // The result's code, its links and the spoiler view.
+  wireResult() {
     // A click in the code box selects it and copies it, as on the desktop.
     $('result-code').addEventListener('click', () => this.copyCode());
     $('copy-code').addEventListener('click', () => this.copyCode());
     $('copy-link').addEventListener('click', () => this.copyText(codeLink(this.result.code)));
     $('copy-settings-link').addEventListener('click', () =>
       this.copyText(settingsLink(settingsOfCode(this.result.code))));
+    $('spoiler-view').addEventListener('toggle', () => this.showSpoiler());
+  }
+
+  // The run's downloads: links styled as buttons, some written on their first click.
+  wireDownloads() {
     for (const id of DOWNLOAD_IDS) {
       $(id).addEventListener('click', (event) => {
         if ($(id).getAttribute('aria-disabled') === 'true') {
@@ -160,14 +194,14 @@ class Page {
         }
       });
     }
-    $('spoiler-view').addEventListener('toggle', () => this.showSpoiler());
-    $('remember-rom').addEventListener('change', (event) => this.setRemember(event.target.checked));
+  }
+
+  // Apply a patch: enabled once both files are chosen.
+  wirePatch() {
     for (const id of ['patch-rom-file', 'patch-file']) {
       $(id).addEventListener('change', () => this.showApplyPatchEnabled());
     }
     $('apply-patch').addEventListener('click', () => this.applyPatch());
-    window.addEventListener('hashchange', () => this.followLink());
-    this.wireDrop();
   }
 
   wireDrop() {
@@ -330,7 +364,9 @@ class Page {
     let opened;
     try {
       const buffer = file.size > limit ? new ArrayBuffer(0) : await file.arrayBuffer();
+      performance.mark(MARKS.fileRead);
       opened = await this.client.open(buffer, file.size);
+      performance.mark(MARKS.romOpened);
     } catch (error) {  // the file could not be read (removed, no permission)
       this.setBusy(null);
       this.showMessage(String(error.message || error), 'refusal');
@@ -423,16 +459,20 @@ class Page {
     this.clearResult();
     try {
       const result = await this.client.run(this.form.runOptions());
+      performance.mark(MARKS.runAnswered);
       for (const message of result.messages) this.showMessage(message.text, 'refusal');
       $('result').hidden = false;
-      if (result.produced) this.showResult(result);
+      if (result.produced) this.showCode(result);
       // A failed run leaves "Busy": its message has told what went wrong.
       this.showStatus(result.status);
       const form = $('form');
+      // From the file chosen to the code shown, for the benchmark of the first result.
+      performance.mark(MARKS.codeShown);
+      if (chosenAt !== undefined) form.dataset.firstResultMs = (performance.now() - chosenAt).toFixed(1);
+      // What the code does not need comes after it is shown.
+      if (result.produced) await this.offerResult(result);
       form.dataset.runs = String(Number(form.dataset.runs || 0) + 1);
       form.dataset.lastRunMs = result.milliseconds.toFixed(1);  // the engine's time, in the worker
-      // From the file chosen to the code shown, for the benchmark of the first result.
-      if (chosenAt !== undefined) form.dataset.firstResultMs = (performance.now() - chosenAt).toFixed(1);
     } catch (error) {
       this.showMessage(String(error.message || error), 'refusal');
     } finally {
@@ -445,18 +485,26 @@ class Page {
     }
   }
 
-  showResult(result) {
+  // The run's code, checksum line and settings: what the player waits for.
+  showCode(result) {
     this.result = result;
     $('result-code').value = result.code;
     $('result-code').setSelectionRange(0, 0);
     $('settings-text').textContent = settingsOfCode(result.code);
     for (const id of ['copy-code', 'copy-link', 'copy-settings-link']) $(id).disabled = false;
     $('result-checksum').textContent = result.checksumLine;
-    this.offer('download-rom', result.file, result.saveName);
+  }
+
+  // The run's downloads, its address and its place in the history. The file is fetched from the
+  // worker now (Save ROM answers at once); patch and reports are written on their first click.
+  async offerResult(result) {
+    const file = await this.client.file();
+    if (this.result !== result) return;  // cleared meanwhile
+    this.offer('download-rom', file, result.saveName);
     this.offerOnRequest('download-patch', () => this.client.patch(), 'application/octet-stream',
                         result.patchName);
-    this.offer('download-spoiler', new Blob([result.spoilerText], { type: 'text/plain' }),
-               result.spoilerName);
+    this.offerOnRequest('download-spoiler', () => this.client.spoilerText(), 'text/plain',
+                        result.spoilerName);
     this.offerOnRequest('download-spoiler-json', () => this.client.spoilerJson(),
                         'application/json', result.spoilerJsonName);
     this.offerOnRequest('download-spoiler-html', () => this.client.spoilerHtml(), 'text/html',

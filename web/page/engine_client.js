@@ -41,9 +41,18 @@ export async function loadEngine() {
     open(buffer, fileSize) {
       return worker.call('open', { bytes: buffer, fileSize }, [buffer]);
     },
-    // One run of the ROM last accepted: the run's result with `file` as a Blob.
+    // One run of the ROM last accepted: what the page shows at once (code, checksum line,
+    // status, names, messages).
     run(options) {
       return worker.call('run', { options });
+    },
+    // The last run's file as a Blob (null without a produced run).
+    file() {
+      return worker.call('file');
+    },
+    // The text report of the last run, written when asked for.
+    spoilerText() {
+      return worker.call('spoilerText');
     },
     // The JSON report of the last run, written when asked for (the download is its one use).
     spoilerJson() {

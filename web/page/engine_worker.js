@@ -11,27 +11,35 @@ function open(bytes, fileSize) {
     source.delete();
     source = null;
   }
-  const facts = engine.inspectRom(bytes, fileSize);
-  if (!facts.opensInForm) return { facts, accepted: false, messages: [] };
-  const prepared = new engine.ExpandedSource(bytes);
-  const messages = prepared.messages();
-  if (!prepared.ready()) {
-    prepared.delete();
+  // Judged and, when the form opens such a file, prepared in one call: the bytes cross once.
+  const opened = new engine.ExpandedSource(bytes, fileSize);
+  const facts = opened.facts();
+  const messages = opened.messages();
+  if (!opened.ready()) {
+    opened.delete();
     return { facts, accepted: false, messages };
   }
-  source = prepared;
+  source = opened;
   return { facts, accepted: true, hasCopierHeader: source.hasCopierHeader(), messages };
 }
 
+// One run: what the page shows at once (code, checksum line, status, names, messages). The file
+// and the reports are taken afterwards (file(), spoilerText()...), off the way to the code shown.
 function run(options) {
   if (!source) return null;
   const started = performance.now();
   const result = source.run(options);
   result.milliseconds = performance.now() - started;
-  // The file is a view into the engine's memory: the one copy is made here, into a Blob that
-  // crosses to the page by reference and becomes the download.
-  if (result.file) result.file = new Blob([result.file], { type: 'application/octet-stream' });
+  // A view into the engine's memory: posted, it would copy the whole memory.
+  delete result.file;
   return result;
+}
+
+// The last run's file, copied once out of the engine's memory into a Blob that crosses to the
+// page by reference and becomes the download.
+function file() {
+  const bytes = source ? source.file() : null;
+  return bytes ? new Blob([bytes], { type: 'application/octet-stream' }) : null;
 }
 
 // The last run's patch, as a Blob (the base is built on the first patch of the source).
@@ -63,6 +71,10 @@ self.onmessage = async (event) => {
       self.postMessage({ id, value: patch() });
     } else if (type === 'applyPatch') {
       self.postMessage({ id, value: applyPatch(event.data) });
+    } else if (type === 'file') {
+      self.postMessage({ id, value: file() });
+    } else if (type === 'spoilerText') {
+      self.postMessage({ id, value: source ? source.spoilerText() : '' });
     } else if (type === 'spoilerJson') {
       self.postMessage({ id, value: source ? source.spoilerJson() : '' });
     } else if (type === 'spoilerHtml') {

@@ -44,12 +44,14 @@ for (const rom of roms) {
         assert.equal(web.checksumLine, native.json.checksumLine, label);
         assert.equal(web.status, native.status, label);
         assert.equal(web.saveName, `${native.json.code}.smc`, label);
-        assert.equal(web.spoilerText, native.spoilerText, label);
+        assert.equal(source.spoilerText(), native.spoilerText, label);
         assert.ok(Buffer.from(source.spoilerJson(), 'utf8').equals(native.spoilerJson),
                   `${label}: the JSON spoiler differs from --spoiler-json`);
         assert.ok(Buffer.from(source.spoilerHtml(), 'utf8').equals(native.spoilerHtml),
                   `${label}: the spoiler page differs from --spoiler-html`);
         assert.ok(Buffer.from(web.file).equals(native.file), `${label}: file bytes differ`);
+        // The page takes the file after the reports were written: the same bytes.
+        assert.ok(Buffer.from(source.file()).equals(native.file), `${label}: file() differs`);
         assert.deepEqual(web.messages, [], label);
       }
     } finally {
@@ -144,6 +146,13 @@ test('the acceptance decision and its messages match the command line', () => {
     if (c.message) assert.ok(info.stderr.includes(c.message), `${c.name}: ${info.stderr}`);
     const crcLine = info.stdout.split('\n').find((line) => line.startsWith('CRC32: '));
     assert.equal(crcLine, `CRC32: ${facts.crc32.toString(16).padStart(8, '0')}`, c.name);
+    // Opened as the page opens a file: the same facts, and prepared only when it can be run.
+    const opened = new engine.ExpandedSource(bytes, bytes.length);
+    assert.deepEqual(opened.facts(), facts, c.name);
+    assert.equal(opened.ready(), c.verdict === 'accepted', c.name);
+    assert.deepEqual(opened.messages().map((m) => m.text),
+                     c.verdict === 'alreadyRandomized' ? [c.message] : [], c.name);
+    opened.delete();
   }
   // The image randomized before is refused by the expansion too, with the run's message.
   const again = new engine.ExpandedSource(bytesOf(randomized));

@@ -1,13 +1,15 @@
-#include "cli/console_stream.h"
-
-#ifdef _WIN32
+// The Windows half of console text.
 #include <windows.h>
 
 #include <iostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
-namespace quelm::cli {
+#include "platform/console_text.h"
+#include "platform/utf16.h"
+
+namespace quelm {
 namespace {
 
 // How many bytes at the end of `bytes` begin a UTF-8 sequence whose rest has not come yet; they
@@ -46,10 +48,9 @@ class ConsoleBuffer final : public std::streambuf {
     const size_t ready = n - kept;
     bool ok = true;
     if (ready > 0) {
-      const int wideLength =
-          ::MultiByteToWideChar(CP_UTF8, 0, pbase(), static_cast<int>(ready), nullptr, 0);
-      std::wstring wide(static_cast<size_t>(wideLength), L'\0');
-      ::MultiByteToWideChar(CP_UTF8, 0, pbase(), static_cast<int>(ready), wide.data(), wideLength);
+      // Bytes that are no UTF-8 still show (as U+FFFD): a message is never lost.
+      const std::wstring wide =
+          Utf16FromUtf8(std::string_view(pbase(), ready), InvalidUtf8::kReplace).value_or(L"");
       size_t done = 0;
       while (ok && done < wide.size()) {
         DWORD written = 0;
@@ -93,14 +94,4 @@ void UseConsoleText() {
   }
 }
 
-}  // namespace quelm::cli
-
-#else
-
-namespace quelm::cli {
-
-void UseConsoleText() {}
-
-}  // namespace quelm::cli
-
-#endif
+}  // namespace quelm
