@@ -54,6 +54,7 @@ void ScaleDamageWord(RunContext& ctx, uint32_t offset, double factor, const std:
   ctx.core.Write16(offset, after);
   ctx.spoiler.Record(kind, {{"attribute", "damage"},
                             {"index", int64_t{index}},
+                            {"address", int64_t{OffsetToLoRom(offset).value()}},
                             {"old", int64_t{before}},
                             {"new", int64_t{after}},
                             {"factor", factor}});

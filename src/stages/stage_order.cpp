@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "randomizer/spoiler_writes.h"
 #include "stages/stage_links.h"
 #include "stages/stage_lists.h"
 #include "stages/stage_passes.h"
@@ -54,6 +55,24 @@ void ReportOrder(SpoilerReport& spoiler, const ChainSequence& chains,
                          " after " + std::to_string(walk.steps) + " stages)");
 }
 
+// Every exit the links were written to, and the two stage index tables (always the same bytes).
+void ReportWrites(RunContext& ctx, const std::vector<StageExitWrite>& exits) {
+  for (const StageExitWrite& w : exits) {
+    ctx.spoiler.Record("stageExit", {{"stage", int64_t{w.stage}},
+                                     {"exit", int64_t{w.exit}},
+                                     {"target", int64_t{w.target}},
+                                     {"entrance", int64_t{w.entrance}},
+                                     {"address", int64_t{OffsetToLoRom(w.offset).value()}}});
+  }
+  const QuelmCore& core = ctx.core;
+  for (SnesAddress table :
+       {core.isJapanese == 1 ? kStageIndexTableJp : kStageIndexTableUs, kStageIndexTable2}) {
+    std::vector<uint8_t> bytes(core.stageCount);
+    for (uint32_t n = 0; n < core.stageCount; ++n) bytes[n] = core.Read8(LoRomToOffset(table) + n);
+    if (!bytes.empty()) RecordFixedBytes(ctx, table, bytes);
+  }
+}
+
 }  // namespace
 
 void StageOrderPass(RunContext& ctx) {
@@ -72,14 +91,16 @@ void StageOrderPass(RunContext& ctx) {
       std::remove(linkedReversed.begin(), linkedReversed.end(), kForwardLinkedStage),
       linkedReversed.end());
 
-  WriteForwardLinks(core, order, linkedReversed);
-  WriteBackwardLinks(core, order, linkedReversed);
+  std::vector<StageExitWrite> exits;
+  WriteForwardLinks(core, order, linkedReversed, &exits);
+  WriteBackwardLinks(core, order, linkedReversed, &exits);
 
   const StageWalkResult walk = WalkStageLinks(core, linkedReversed);
   if (!walk.consistent) ctx.stageOrderError = true;
 
   ResetStageIndexTables(core);
   ReportOrder(ctx.spoiler, chains, reversedStages, linkedReversed, walk);
+  ReportWrites(ctx, exits);
 }
 
 }  // namespace quelm

@@ -5,9 +5,13 @@
 #include "randomizer/attribute_passes.h"
 #include "rom/quelm_core.h"
 #include "sample_rom/sample_rom.h"
+#include "spoiler_records.h"
 
 namespace quelm {
 namespace {
+
+using testing::IntField;
+using testing::IsFixed;
 
 class ExpandedPlayerTest : public ::testing::Test {
  protected:
@@ -15,6 +19,11 @@ class ExpandedPlayerTest : public ::testing::Test {
     core.LoadFromBytes(sample::BuildSampleRom({.seed = 11}));
     ASSERT_NE(core.Identify(), 0);
     ASSERT_TRUE(core.Expand());
+  }
+  size_t StageEdits() const {
+    size_t count = 0;
+    for (const SpoilerRecord& r : spoiler.Records()) count += r.kind == "stageEdit";
+    return count;
   }
   QuelmCore core;
   RandomSource rng;
@@ -48,14 +57,17 @@ TEST_F(ExpandedPlayerTest, SpeedAndGravityOpenStage23) {
 TEST_F(ExpandedPlayerTest, WhipLengthMovesOnlyTheMatchingNinthObject) {
   core.LoadStage(56);
   std::vector<StageObject> expected = core.objects;
+  bool moved = false;
   if (expected.size() > 8 && expected[8].kind == 2 && expected[8].type == 3 &&
       expected[8].param == 0 && expected[8].x == 0xA0) {
     expected[8].x = 0x90;
+    moved = true;
   }
   rng.Seed(5);
   WhipLengthPass(ctx);
   core.LoadStage(56);
   EXPECT_EQ(core.objects, expected);
+  EXPECT_EQ(StageEdits(), moved ? 1u : 0u) << "a record only for a move made";
 
   // Make the ninth object match (adding records where the list is short) and run again.
   StageObject ninth;
@@ -77,6 +89,14 @@ TEST_F(ExpandedPlayerTest, WhipLengthMovesOnlyTheMatchingNinthObject) {
   EXPECT_EQ(core.objects[8].x, 0x90);
   EXPECT_EQ(core.objects[8].kind, 2);
   EXPECT_EQ(core.objects[8].type, 3);
+  // The move is in the report, marked as always made.
+  const SpoilerRecord& edit = spoiler.Records().back();
+  EXPECT_EQ(edit.kind, "stageEdit");
+  EXPECT_EQ(IntField(edit, "stage"), 56);
+  EXPECT_EQ(IntField(edit, "object"), 8);
+  EXPECT_EQ(IntField(edit, "old"), 0xA0);
+  EXPECT_EQ(IntField(edit, "new"), 0x90);
+  EXPECT_TRUE(IsFixed(edit));
 }
 
 }  // namespace
