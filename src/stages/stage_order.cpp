@@ -2,6 +2,7 @@
 #include <string>
 
 #include "randomizer/spoiler_writes.h"
+#include "stages/reversal_edits.h"
 #include "stages/stage_links.h"
 #include "stages/stage_lists.h"
 #include "stages/stage_passes.h"
@@ -55,14 +56,20 @@ void ReportOrder(SpoilerReport& spoiler, const ChainSequence& chains,
                          " after " + std::to_string(walk.steps) + " stages)");
 }
 
-// Every exit the links were written to, and the two stage index tables (always the same bytes).
-void ReportWrites(RunContext& ctx, const std::vector<StageExitWrite>& exits) {
+// Every exit the links were written to, the game code the edits of reversed stages wrote, and the
+// two stage index tables (always the same bytes).
+void ReportWrites(RunContext& ctx, const std::vector<StageExitWrite>& exits,
+                  const std::vector<uint16_t>& reversedStages) {
   for (const StageExitWrite& w : exits) {
     ctx.spoiler.Record("stageExit", {{"stage", int64_t{w.stage}},
                                      {"exit", int64_t{w.exit}},
                                      {"target", int64_t{w.target}},
                                      {"entrance", int64_t{w.entrance}},
                                      {"address", int64_t{OffsetToLoRom(w.offset).value()}}});
+  }
+  for (uint16_t stage : reversedStages) {
+    for (const BytePatch& row : ReversalCodePatches(stage))
+      RecordFixedBytes(ctx, row.address, row.bytes);
   }
   const QuelmCore& core = ctx.core;
   for (SnesAddress table :
@@ -100,7 +107,7 @@ void StageOrderPass(RunContext& ctx) {
 
   ResetStageIndexTables(core);
   ReportOrder(ctx.spoiler, chains, reversedStages, linkedReversed, walk);
-  ReportWrites(ctx, exits);
+  ReportWrites(ctx, exits, reversedStages);
 }
 
 }  // namespace quelm

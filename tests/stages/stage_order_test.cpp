@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "randomizer/spoiler_records.h"
@@ -73,6 +76,36 @@ TEST_F(StageOrderTest, EveryChangedByteIsInTheReport) {
     EXPECT_EQ(exits, 2u * 65u);
     EXPECT_EQ(fixedTables, 2u);
   }
+}
+
+// With every stage reversed, the game code the edits of stages 21, 22 and 57 write is in the
+// report as fixed rows, byte for byte as the image holds them.
+TEST_F(StageOrderTest, ReversalCodeIsInTheReport) {
+  Prepare(3);
+  ctx.checks[kLevelReverse] = 2;
+  rng.Seed(11);
+  StageOrderPass(ctx);
+  size_t rows = 0;
+  for (const SpoilerRecord& r : spoiler.Records()) {
+    const std::optional<int64_t> address = IntField(r, "address");
+    const bool indexTable = address == 0x81B395 || address == 0x81FBAC;
+    if (r.kind != "patch" || !address || indexTable) continue;
+    ++rows;
+    EXPECT_TRUE(IsFixed(r));
+    const uint32_t at = LoRomToOffset(SnesAddress(static_cast<uint32_t>(*address)));
+    std::string bytes;
+    for (int64_t i = 0; i < IntField(r, "length").value(); ++i) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%s%02X", i ? " " : "",
+                    core.Read8(at + static_cast<uint32_t>(i)));
+      bytes += hex;
+    }
+    std::string reported;
+    for (const SpoilerField& f : r.fields)
+      if (f.key == "bytes") reported = std::get<std::string>(f.value);
+    EXPECT_EQ(reported, bytes) << "at $" << std::hex << *address;
+  }
+  EXPECT_EQ(rows, 12u + 4u + 4u);
 }
 
 // Reverse unchecked: forward through exit 0 at entrance 0, backward through exit 1 at
