@@ -23,17 +23,16 @@ std::string ByteList(std::span<const uint8_t> bytes) {
   return text;
 }
 
-// The title of the section the pass writes into: the patch records say which pass wrote them.
-std::string PassTitle(const RunContext& ctx) {
-  const auto& sections = ctx.spoiler.Sections();
-  return sections.empty() ? std::string() : sections.back().title;
-}
-
 std::string FixedPrefix(SnesAddress address) {
   return "Fixed at " + Hex(address.value(), 6) + ": ";
 }
 
 }  // namespace
+
+std::string PassTitle(const RunContext& ctx) {
+  const auto& sections = ctx.spoiler.Sections();
+  return sections.empty() ? std::string() : sections.back().title;
+}
 
 void FixedWordLine(RunContext& ctx, SnesAddress address, uint16_t value) {
   ctx.spoiler.Line(FixedPrefix(address) + Hex(value, 2) + " (always)");

@@ -5,11 +5,16 @@
 // line "Fixed at 0x82EE8D: 0x08 (always)".
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "randomizer/run_context.h"
 #include "rom/lorom.h"
 
 namespace quelm {
+
+// The title of the section the pass writes into, which records of patches and stage edits give
+// as the pass that wrote them.
+std::string PassTitle(const RunContext& ctx);
 
 // Writes `value` at `address` and records it, marked fixed, with its text line.
 void PutFixedWord(RunContext& ctx, const char* kind, const char* attribute, SnesAddress address,

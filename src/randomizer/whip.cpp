@@ -46,7 +46,7 @@ void FixStage56Object(RunContext& ctx) {
   }
   object.x = kObjectFixNewX;
   core.StoreObjects();
-  ctx.spoiler.Record("stageEdit", {{"pass", std::string("Whip length")},
+  ctx.spoiler.Record("stageEdit", {{"pass", PassTitle(ctx)},
                                    {"stage", int64_t{kObjectFixStage}},
                                    {"object", int64_t{kObjectFixIndex}},
                                    {"attribute", "x"},

@@ -50,6 +50,17 @@ TEST_F(ExpandedPlayerTest, SpeedAndGravityOpenStage23) {
     EXPECT_EQ(core.currentStage, 23);
     EXPECT_EQ(core.Read16(row1), 3);
     EXPECT_EQ(core.Read16(row2), 7);
+    // Both blocks are in the report by address, marked as always written.
+    std::vector<std::pair<int64_t, int64_t>> reported;
+    for (const SpoilerRecord& r : spoiler.Records()) {
+      if (r.kind != "stageEdit") continue;
+      EXPECT_TRUE(IsFixed(r));
+      EXPECT_EQ(IntField(r, "stage"), 23);
+      reported.emplace_back(IntField(r, "address").value(), IntField(r, "new").value());
+    }
+    EXPECT_EQ(reported, (std::vector<std::pair<int64_t, int64_t>>{
+                            {OffsetToLoRom(row1).value(), 3}, {OffsetToLoRom(row2).value(), 7}}));
+    spoiler = SpoilerReport();
   }
   EXPECT_EQ(core.outOfRangeWrites, 0u);
 }
