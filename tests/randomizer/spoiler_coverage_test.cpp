@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "attribute_fixture.h"
+#include "randomizer/stored_code.h"
 #include "rom/lorom.h"
+#include "run/run.h"
+#include "sample_rom/sample_rom.h"
 #include "spoiler_records.h"
 #include "stages/stage_passes.h"
 
@@ -151,6 +154,42 @@ TEST_F(SpoilerCoverageTest, KnownFixedWritesAreMarked) {
       marked = marked || (IsFixed(record) && IntField(record, "address") == k.address);
     EXPECT_TRUE(marked);
     EXPECT_NE(spoiler.ToText().find(k.line), std::string::npos) << spoiler.ToText();
+  }
+}
+
+// A whole run on an expanded stand-in, Dynamic, every box on but Reverse and the subweapon
+// pictures (whose records name stages and positions; the stage tests check those): every byte
+// the run changes is named by a record, but the code text the run stores below its end mark.
+TEST(SpoilerCoverageRunTest, EveryByteARunChangesIsInTheReport) {
+  QuelmCore source;
+  ASSERT_TRUE(PrepareSource(source, sample::BuildSampleRom({.seed = 5})));
+  const std::vector<uint8_t> before(source.Image().begin(), source.Image().end());
+  for (const char* seed : {"1", "c0ffee"}) {
+    SCOPED_TRACE(seed);
+    QuelmCore core(source);
+    RunOptions options;
+    options.seedText = seed;
+    options.difficultyIndex = 3;
+    options.randomModeIndex = kDynamicModeIndex;
+    options.checks.fill(1);
+    options.checks[kLevelReverse] = 0;
+    options.checks[kLevelItemGfx] = 0;
+    const RunResult result = RunPasses(core, options, SystemSecondsSinceEpoch);
+    ASSERT_TRUE(result.produced);
+    const std::span<const uint8_t> after = result.Image();
+    ASSERT_EQ(after.size(), before.size());
+    const std::set<uint32_t> recorded = RecordedBytes(result.spoiler);
+    const uint32_t codeStart = kCodeTextEnd - static_cast<uint32_t>(result.code.size());
+    size_t changed = 0;
+    for (uint32_t offset = 0; offset < before.size(); ++offset) {
+      if (before[offset] == after[offset] || (offset >= codeStart && offset <= kCodeTextEnd))
+        continue;
+      ++changed;
+      EXPECT_TRUE(recorded.count(offset))
+          << "the run changed image offset 0x" << std::hex << offset << " ($"
+          << OffsetToLoRom(offset).value() << ") and no record names it";
+    }
+    EXPECT_GT(changed, 4096u);
   }
 }
 
