@@ -32,20 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quelm::QuelmCore core;
   core.LoadFromBytes(std::move(file));
   // Taken as expanded: the object lists are read from bank 0xA1.
-  if (core.Identify() != 1 || !core.expanded || core.objectBank != 0xA1) std::abort();
-  for (uint32_t stage = 0; stage < core.stageCount; ++stage) {
+  if (core.Identify() != 1 || !core.IsExpanded() || core.ObjectBank() != 0xA1) std::abort();
+  for (uint32_t stage = 0; stage < core.StageCount(); ++stage) {
     core.LoadStage(static_cast<uint16_t>(stage));
-    if (core.objects.size() > core.objectCapacity) std::abort();
+    if (core.Objects().size() > core.ObjectCapacity()) std::abort();
     core.SortObjects();
     core.StoreObjects();
-    if (!core.objects.empty()) {
-      quelm::StageObject copy = core.objects.front();
+    if (!core.Objects().empty()) {
+      quelm::StageObject copy = core.Objects().front();
       copy.kind = 2;
-      core.InsertObject(static_cast<uint32_t>(core.objects.size() / 2), copy);
+      core.InsertObject(static_cast<uint32_t>(core.Objects().size() / 2), copy);
     }
     core.FreeObjectSlots();
   }
-  if (core.outOfRangeWrites != 0) std::abort();  // every write stayed inside the image
+  if (core.OutOfRangeWrites() != 0) std::abort();  // every write stayed inside the image
   file = core.TakeFileBytes();
   return 0;
 }

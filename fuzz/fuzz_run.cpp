@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The run's own steps, so that the engine's count of dropped writes can be checked afterwards.
   quelm::QuelmCore core;
   if (quelm::PrepareSource(core, std::move(file))) {
-    if (core.imageSize != quelm::kExpandedImageSize) std::abort();
-    const size_t header = core.headerOffset;
+    if (core.ImageSize() != quelm::kExpandedImageSize) std::abort();
+    const size_t header = core.HeaderOffset();
     quelm::RunResult result = quelm::RunPasses(core, options, [] { return uint64_t{1}; });
     if (result.file.size() != header + quelm::kExpandedImageSize) std::abort();
     // The code the run printed is the one stored in its image, and the checksums it printed
@@ -46,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result.crc32 != quelm::Crc32Update(0, result.Image())) std::abort();
     file = std::move(result.file);
   }
-  if (core.outOfRangeWrites != 0) std::abort();
+  if (core.OutOfRangeWrites() != 0) std::abort();
   return 0;
 }

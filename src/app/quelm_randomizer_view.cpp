@@ -59,7 +59,7 @@ void QuelmRandomizerView::bindBoxes() {
     auto* box = findChild<OptionCheckBox*>(ToQString(entry.name));
     // The form and the settings table are built together; a missing or mismatched box is a
     // build error of the form, not something a user can cause.
-    if (box == nullptr || box->property("controlId").toInt() != entry.controlId) {
+    if (box == nullptr || box->property("controlId").toInt() != form::kSettingControlIds[k]) {
       throw std::logic_error("options form lacks the box " + std::string(entry.name));
     }
     box->setTristate(entry.threeState);

@@ -1,7 +1,7 @@
 #pragma once
-// The options form's controls other than the 21 option boxes (those are the settings table), and
-// the order in which the keyboard visits them all. Every desktop and web view builds its form
-// from these ids and names.
+// The options form's controls other than the 21 option boxes (those are the settings table; their
+// control ids are kSettingControlIds below), and the order in which the keyboard visits them all.
+// Every desktop and web view builds its form from these ids and names.
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -18,7 +18,6 @@ struct FormControl {
   ControlKind kind;
   std::string_view text;     // caption at creation (empty: none, or set by the form)
   std::string_view toolTip;  // empty: none
-  int toolTipTextId;         // the tool tip's string resource (0: none)
 };
 
 namespace control {
@@ -34,28 +33,37 @@ constexpr int kChecksum = 1034;
 }  // namespace control
 
 constexpr std::array<FormControl, 15> kFormControls{{
-    {1022, "IDC_GROUP_INFO", ControlKind::kGroupBox, "Info", "", 0},
-    {control::kVersion, "IDC_VERSION", ControlKind::kLabel, "Version", "", 0},
-    {1012, "IDC_GROUP_COMMON", ControlKind::kGroupBox, "Common", "", 0},
+    {1022, "IDC_GROUP_INFO", ControlKind::kGroupBox, "Info", ""},
+    {control::kVersion, "IDC_VERSION", ControlKind::kLabel, "Version", ""},
+    {1012, "IDC_GROUP_COMMON", ControlKind::kGroupBox, "Common", ""},
     {control::kRandomMode, "IDC_COMMON_RANDTYPE", ControlKind::kComboBox, "",
-     "Dynamic: allow in game RNG.  Static: only pre game RNG", 3},
-    {control::kDifficultyLabel, "IDC_DIFFICULTY_LABEL", ControlKind::kLabel, "Easy", "", 0},
+     "Dynamic: allow in game RNG.  Static: only pre game RNG"},
+    {control::kDifficultyLabel, "IDC_DIFFICULTY_LABEL", ControlKind::kLabel, "Easy", ""},
     {control::kDifficulty, "IDC_COMMON_DIFFICULTY", ControlKind::kTrackBar, "",
-     "Difficulty level applied when randomizing", 1},
-    {0, "IDC_STATIC_SEED", ControlKind::kLabel, "Seed (8 digit hex)", "", 0},
+     "Difficulty level applied when randomizing"},
+    {0, "IDC_STATIC_SEED", ControlKind::kLabel, "Seed (8 digit hex)", ""},
     {control::kSeed, "IDC_SEED", ControlKind::kEdit, "",
-     "8 digit hex value random seed.  Empty field uses timer as seed.", 4},
-    {control::kSeedStatus, "IDC_SEED_STATUS", ControlKind::kLabel, "OK", "", 0},
-    {1002, "IDC_GROUP_ARVEK", ControlKind::kGroupBox, "Arvek", "", 0},
-    {1006, "IDC_GROUP_ROOM", ControlKind::kGroupBox, "Room", "", 0},
-    {1014, "IDC_GROUP_ENEMY", ControlKind::kGroupBox, "Enemy", "", 0},
-    {1015, "IDC_GROUP_BOSS", ControlKind::kGroupBox, "Boss", "", 0},
-    {control::kRandomize, "IDC_RANDOMIZE", ControlKind::kButton, "Randomize", "", 0},
+     "8 digit hex value random seed.  Empty field uses timer as seed."},
+    {control::kSeedStatus, "IDC_SEED_STATUS", ControlKind::kLabel, "OK", ""},
+    {1002, "IDC_GROUP_ARVEK", ControlKind::kGroupBox, "Arvek", ""},
+    {1006, "IDC_GROUP_ROOM", ControlKind::kGroupBox, "Room", ""},
+    {1014, "IDC_GROUP_ENEMY", ControlKind::kGroupBox, "Enemy", ""},
+    {1015, "IDC_GROUP_BOSS", ControlKind::kGroupBox, "Boss", ""},
+    {control::kRandomize, "IDC_RANDOMIZE", ControlKind::kButton, "Randomize", ""},
     {control::kCode, "IDC_CODE", ControlKind::kEdit, "",
      "Code which determines all randomization components.  The same code used in the same version "
-     "of the randomizer will produce the result",
-     19},
+     "of the randomizer will produce the result"},
 }};
+
+// The id of each option box's control, in settings-table order.
+constexpr std::array<int, kSettingCount> kSettingControlIds{
+    1018,                                // Random Function
+    1003, 1005, 1004, 1001, 1033, 1032,  // Arvek: Health, Speed, Gravity, Whip Damage and Length,
+                                         // Item Damage
+    1007, 1030, 1020, 1035, 1037,        // Room: Order, Reverse, Candles, Crushers, Item Gfx
+    1011, 1016, 1017, 1019, 1036,        // Enemy: Health, Damage, Speed, Behavior, Type
+    1024, 1025, 1026, 1027,              // Boss: Health, Damage, Speed, Behavior
+};
 
 // The group box of each settings group, in SettingGroup order.
 constexpr std::array<int, 5> kGroupBoxIds{1012, 1002, 1006, 1014, 1015};
@@ -71,7 +79,7 @@ constexpr const FormControl* FindFormControl(int controlId) {
 // The option box with id `controlId`, as a settings-table position, or kSettingCount.
 constexpr size_t FindSettingByControl(int controlId) {
   for (size_t k = 0; k < kSettingCount; ++k) {
-    if (kSettingsTable[k].controlId == controlId) return k;
+    if (kSettingControlIds[k] == controlId) return k;
   }
   return kSettingCount;
 }
@@ -128,9 +136,9 @@ constexpr std::array<int, 26> kTabOrder{
 
 // Every option box and every control with a tool tip is visited exactly once.
 constexpr bool TabOrderComplete() {
-  for (const SettingEntry& entry : kSettingsTable) {
+  for (int box : kSettingControlIds) {
     size_t seen = 0;
-    for (int id : kTabOrder) seen += id == entry.controlId ? 1 : 0;
+    for (int id : kTabOrder) seen += id == box ? 1 : 0;
     if (seen != 1) return false;
   }
   for (const FormControl& c : kFormControls) {

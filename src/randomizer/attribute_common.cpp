@@ -33,11 +33,11 @@ namespace {
 // Where SetLayoutBlock puts block (0, row) of screen (6, 2) of the current stage, for the report:
 // the stage's layout copy kept by the expansion, screens row by row, 8 x 8 words each.
 std::optional<uint32_t> FloorBlockOffset(const QuelmCore& core, int32_t row) {
-  const auto stage = core.unpackedIndex.find(core.currentStage);
-  if (stage == core.unpackedIndex.end()) return std::nullopt;
-  const auto block = stage->second.find(0x7E4000u + core.layoutWramOffset);
+  const auto stage = core.UnpackedBlocks().find(core.CurrentStage());
+  if (stage == core.UnpackedBlocks().end()) return std::nullopt;
+  const auto block = stage->second.find(0x7E4000u + core.LayoutWramOffset());
   if (block == stage->second.end()) return std::nullopt;
-  const int64_t screen = int64_t{2} * core.stageWidth + 6;
+  const int64_t screen = int64_t{2} * core.StageWidth() + 6;
   const int64_t at = int64_t{block->second.offset} + 2 * ((screen * 8 + row) * 8);
   if (!core.InImage(static_cast<uint64_t>(at), 2)) return std::nullopt;
   return static_cast<uint32_t>(at);

@@ -22,12 +22,10 @@ enum class SettingEffect {
 // settings and the spoiler report take what they need from here.
 struct SettingEntry {
   std::string_view name;  // saved setting name, also the control's object name
-  int controlId;
-  uint8_t defaultState;  // first start, and the command line's default
+  uint8_t defaultState;   // first start, and the command line's default
   std::string_view label;
   SettingGroup group;
   std::string_view toolTip;
-  int toolTipTextId;          // the tool tip's string resource
   std::string_view flagName;  // command line: "--candles" / "--no-candles"
   SettingEffect effect;
   bool threeState;  // only "Reverse" has a third state (every stage that can be reversed is)
@@ -36,52 +34,51 @@ struct SettingEntry {
 // The boxes in their fixed order: the order of the code's digits, of the saved settings and of
 // code application.
 constexpr std::array<SettingEntry, 21> kSettingsTable{{
-    {"IDC_COMMON_RANDOMBEHAVIOR", 1018, 1, "Random Function", SettingGroup::kCommon,
-     "Use different in game pseudo random number generation", 2, "random-function",
+    {"IDC_COMMON_RANDOMBEHAVIOR", 1, "Random Function", SettingGroup::kCommon,
+     "Use different in game pseudo random number generation", "random-function",
      SettingEffect::kCodeOnly, false},
-    {"IDC_ARVEK_HEALTH", 1003, 1, "Health", SettingGroup::kArvek, "Randomize Arvek's health", 5,
+    {"IDC_ARVEK_HEALTH", 1, "Health", SettingGroup::kArvek, "Randomize Arvek's health",
      "player-health", SettingEffect::kPass, false},
-    {"IDC_ARVEK_SPEED", 1005, 0, "Speed", SettingGroup::kArvek, "Randomize Arvek's speed", 314,
-     "player-speed", SettingEffect::kPass, false},
-    {"IDC_ARVEK_ACCELERATION", 1004, 0, "Gravity", SettingGroup::kArvek,
-     "Randomize Arvek's acceleration", 6, "player-gravity", SettingEffect::kPass, false},
-    {"IDC_ARVEK_WHIPDAMAGE", 1001, 1, "Whip Damage", SettingGroup::kArvek,
-     "Randomize damage done by Arvek's whip", 7, "whip-damage", SettingEffect::kPass, false},
-    {"IDC_ARVEK_WHIPLENGTH", 1033, 1, "Whip Length", SettingGroup::kArvek,
-     "Randomize Arvek's whip length", 22, "whip-length", SettingEffect::kPass, false},
-    {"IDC_ARVEK_ITEMDAMAGE", 1032, 1, "Item Damage", SettingGroup::kArvek,
-     "Randomize damage done by item (subweapon)", 21, "item-damage", SettingEffect::kPass, false},
-    {"IDC_LEVEL_ORDER", 1007, 1, "Order", SettingGroup::kRoom,
-     "Randomize the order of levels (also known as rooms).", 8, "stage-order", SettingEffect::kPass,
+    {"IDC_ARVEK_SPEED", 0, "Speed", SettingGroup::kArvek, "Randomize Arvek's speed", "player-speed",
+     SettingEffect::kPass, false},
+    {"IDC_ARVEK_ACCELERATION", 0, "Gravity", SettingGroup::kArvek, "Randomize Arvek's acceleration",
+     "player-gravity", SettingEffect::kPass, false},
+    {"IDC_ARVEK_WHIPDAMAGE", 1, "Whip Damage", SettingGroup::kArvek,
+     "Randomize damage done by Arvek's whip", "whip-damage", SettingEffect::kPass, false},
+    {"IDC_ARVEK_WHIPLENGTH", 1, "Whip Length", SettingGroup::kArvek,
+     "Randomize Arvek's whip length", "whip-length", SettingEffect::kPass, false},
+    {"IDC_ARVEK_ITEMDAMAGE", 1, "Item Damage", SettingGroup::kArvek,
+     "Randomize damage done by item (subweapon)", "item-damage", SettingEffect::kPass, false},
+    {"IDC_LEVEL_ORDER", 1, "Order", SettingGroup::kRoom,
+     "Randomize the order of levels (also known as rooms).", "stage-order", SettingEffect::kPass,
      false},
-    {"IDC_LEVEL_REVERSE", 1030, 1, "Reverse", SettingGroup::kRoom,
-     "Reverse the entrance and exits of levels that support it", 20, "reverse",
-     SettingEffect::kPass, true},
-    {"IDC_LEVEL_CANDLE", 1020, 1, "Candles", SettingGroup::kRoom, "Randomize candle drops", 10,
-     "candles", SettingEffect::kPass, false},
-    {"IDC_LEVEL_CRUSHERS", 1035, 1, "Crushers", SettingGroup::kRoom, "Randomize crusher speed", 9,
+    {"IDC_LEVEL_REVERSE", 1, "Reverse", SettingGroup::kRoom,
+     "Reverse the entrance and exits of levels that support it", "reverse", SettingEffect::kPass,
+     true},
+    {"IDC_LEVEL_CANDLE", 1, "Candles", SettingGroup::kRoom, "Randomize candle drops", "candles",
+     SettingEffect::kPass, false},
+    {"IDC_LEVEL_CRUSHERS", 1, "Crushers", SettingGroup::kRoom, "Randomize crusher speed",
      "crushers", SettingEffect::kPass, false},
-    {"IDC_LEVEL_ITEMGFX", 1037, 1, "Item Gfx", SettingGroup::kRoom,
-     "Randomize subweapon drop graphics", 23, "item-gfx", SettingEffect::kPass, false},
-    {"IDC_ENEMY_HEALTH", 1011, 1, "Health", SettingGroup::kEnemy, "Randomize enemy health", 11,
+    {"IDC_LEVEL_ITEMGFX", 1, "Item Gfx", SettingGroup::kRoom, "Randomize subweapon drop graphics",
+     "item-gfx", SettingEffect::kPass, false},
+    {"IDC_ENEMY_HEALTH", 1, "Health", SettingGroup::kEnemy, "Randomize enemy health",
      "enemy-health", SettingEffect::kPass, false},
-    {"IDC_ENEMY_DAMAGE", 1016, 1, "Damage", SettingGroup::kEnemy,
-     "Randomize damage to Arvek by an enemy", 12, "enemy-damage", SettingEffect::kNotAvailable,
-     false},
-    {"IDC_ENEMY_SPEED", 1017, 1, "Speed", SettingGroup::kEnemy, "Randomize enemy speed", 13,
-     "enemy-speed", SettingEffect::kPass, false},
-    {"IDC_ENEMY_BEHAVIOR", 1019, 1, "Behavior", SettingGroup::kEnemy, "Randomize enemy AI", 14,
+    {"IDC_ENEMY_DAMAGE", 1, "Damage", SettingGroup::kEnemy, "Randomize damage to Arvek by an enemy",
+     "enemy-damage", SettingEffect::kNotAvailable, false},
+    {"IDC_ENEMY_SPEED", 1, "Speed", SettingGroup::kEnemy, "Randomize enemy speed", "enemy-speed",
+     SettingEffect::kPass, false},
+    {"IDC_ENEMY_BEHAVIOR", 1, "Behavior", SettingGroup::kEnemy, "Randomize enemy AI",
      "enemy-behavior", SettingEffect::kNotAvailable, false},
-    {"IDC_ENEMY_ID", 1036, 1, "Type", SettingGroup::kEnemy, "Randomize the type of enemy", 24,
-     "enemy-type", SettingEffect::kNotAvailable, false},
-    {"IDC_BOSS_HEALTH", 1024, 1, "Health", SettingGroup::kBoss, "Randomize boss health", 15,
-     "boss-health", SettingEffect::kNotAvailable, false},
-    {"IDC_BOSS_DAMAGE", 1025, 1, "Damage", SettingGroup::kBoss, "Randomize damage to Arvek by boss",
-     16, "boss-damage", SettingEffect::kNotAvailable, false},
-    {"IDC_BOSS_SPEED", 1026, 1, "Speed", SettingGroup::kBoss, "Randomize boss speed", 17,
-     "boss-speed", SettingEffect::kPass, false},
-    {"IDC_BOSS_BEHAVIOR", 1027, 1, "Behavior", SettingGroup::kBoss, "Randomize boss AI", 18,
-     "boss-behavior", SettingEffect::kPass, false},
+    {"IDC_ENEMY_ID", 1, "Type", SettingGroup::kEnemy, "Randomize the type of enemy", "enemy-type",
+     SettingEffect::kNotAvailable, false},
+    {"IDC_BOSS_HEALTH", 1, "Health", SettingGroup::kBoss, "Randomize boss health", "boss-health",
+     SettingEffect::kNotAvailable, false},
+    {"IDC_BOSS_DAMAGE", 1, "Damage", SettingGroup::kBoss, "Randomize damage to Arvek by boss",
+     "boss-damage", SettingEffect::kNotAvailable, false},
+    {"IDC_BOSS_SPEED", 1, "Speed", SettingGroup::kBoss, "Randomize boss speed", "boss-speed",
+     SettingEffect::kPass, false},
+    {"IDC_BOSS_BEHAVIOR", 1, "Behavior", SettingGroup::kBoss, "Randomize boss AI", "boss-behavior",
+     SettingEffect::kPass, false},
 }};
 constexpr size_t kSettingCount = kSettingsTable.size();
 static_assert(kSettingCount == 21);

@@ -38,8 +38,8 @@ constexpr uint16_t kObjectFixNewX = 0x90;
 void FixStage56Object(RunContext& ctx) {
   QuelmCore& core = ctx.core;
   core.LoadStage(kObjectFixStage);
-  if (core.objects.size() <= kObjectFixIndex) return;
-  StageObject& object = core.objects[kObjectFixIndex];
+  if (core.Objects().size() <= kObjectFixIndex) return;
+  StageObject& object = core.MutableObjects()[kObjectFixIndex];
   if (object.kind != kObjectFixKind || object.type != kObjectFixType ||
       object.param != kObjectFixParam || object.x != kObjectFixOldX) {
     return;

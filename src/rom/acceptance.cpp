@@ -25,9 +25,9 @@ std::string HeaderTitle(const QuelmCore& core) {
 
 std::string GameName(const QuelmCore& core, bool recognised) {
   if (!recognised) return "not recognised";
-  switch (core.variant) {
+  switch (core.Variant()) {
     case 0:
-      return core.isJapanese ? "Quelm (JP edition)" : "Quelm (US edition)";
+      return core.IsJapanese() ? "Quelm (JP edition)" : "Quelm (US edition)";
     case 1:
       return "sibling game of the same engine (variant 1)";
     case 2:
@@ -39,7 +39,7 @@ std::string GameName(const QuelmCore& core, bool recognised) {
 
 bool CarriesExpansionMarker(const QuelmCore& core) {
   constexpr char kMarker[] = "EXPANDED ROM ";
-  if (core.imageSize != kExpandedImageSize) return false;
+  if (core.ImageSize() != kExpandedImageSize) return false;
   for (uint32_t i = 0; i < sizeof kMarker; ++i) {
     if (core.Read8(layout::kMarker.offset + i) != static_cast<uint8_t>(kMarker[i])) return false;
   }
@@ -57,9 +57,9 @@ RomFacts InspectRom(std::span<const uint8_t> fileBytes, uint64_t fileSize) {
   }
   QuelmCore core;
   core.LoadFromBytes(fileBytes);
-  facts.copierHeader = core.headerOffset != 0;
-  facts.imageSize = core.imageSize;
-  if (core.imageSize < kSmallestImage) {
+  facts.copierHeader = core.HeaderOffset() != 0;
+  facts.imageSize = core.ImageSize();
+  if (core.ImageSize() < kSmallestImage) {
     facts.verdict = RomVerdict::kTooSmall;
     return facts;
   }
@@ -71,9 +71,9 @@ RomFacts InspectRom(std::span<const uint8_t> fileBytes, uint64_t fileSize) {
   facts.crc32 = core.Crc32();
   if (!recognised) {
     facts.verdict = RomVerdict::kWrongRom;
-  } else if (core.isJapanese) {
+  } else if (core.IsJapanese()) {
     facts.verdict = RomVerdict::kJapanese;
-  } else if (core.variant != 0) {
+  } else if (core.Variant() != 0) {
     facts.verdict = RomVerdict::kSiblingGame;
   } else if (CarriesExpansionMarker(core)) {
     facts.verdict = RomVerdict::kAlreadyRandomized;

@@ -39,20 +39,20 @@ bool QuelmCore::Expand() {
   // Only the main game's US edition is expanded: the patch bytes of the sibling games and the
   // addresses of the Japanese edition are not known. A ROM-size byte other than 1 MB means the
   // image is not a fresh cartridge (an image this program expanded carries 12).
-  if (!HasImage() || variant != 0 || isJapanese != 0) return false;
+  if (!HasImage() || variant_ != 0 || isJapanese_ != 0) return false;
   if (Read8(kRomSizeByte) != kRomSize1MB) return false;
   // A file shorter than the cartridge holds no tables and lists where the game keeps them.
-  if (imageSize < kUnexpandedSize) return false;
+  if (imageSize_ < kUnexpandedSize) return false;
 
   Write8(kRomSizeByte, kRomSize4MB);
-  imageSize = kExpandedImageSize;
+  imageSize_ = kExpandedImageSize;
   Fill(expand::kNewSpace, kExpandedImageSize - expand::kNewSpace, 0xFF);
   WriteMarker(*this);
 
   if (!expand::RelocateObjectLists(*this)) return false;
-  objectBank = kRelocatedObjectBank;
+  objectBank_ = kRelocatedObjectBank;
   for (uint32_t operand : kObjectBankOperands) Write8(operand, kRelocatedObjectBank);
-  objectAreaEnd = 0x10000;
+  objectAreaEnd_ = 0x10000;
 
   expand::BuildCollisionTables(*this);
   WriteCodePatchRows(*this, "1", "4");
@@ -75,11 +75,14 @@ bool QuelmCore::Expand() {
   // The game's decompressor learns the raw-copy command of the unpacked blocks.
   WriteCodePatchRows(*this, "32", "36");
 
+  // The renumbering loads every stage; the stage number stays what it was (the objects do not).
+  const uint16_t keep = currentStage_;
   expand::RenumberObjectSlots(*this);
+  currentStage_ = keep;
   WriteCodePatchRows(*this, "37", "41");
 
-  expanded = true;
-  return pos < imageSize;
+  expanded_ = true;
+  return pos < imageSize_;
 }
 
 }  // namespace quelm

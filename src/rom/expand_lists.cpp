@@ -15,10 +15,10 @@ std::array<SnesAddress, 4> StageListAddresses(const QuelmCore& core, uint32_t st
 
 std::vector<ListRef> CollectLoadLists(const QuelmCore& core) {
   std::vector<ListRef> lists;
-  const uint32_t shared = core.stageCount;
-  lists.reserve(4 * core.stageCount + kSharedListTableACount + kSharedListTableBCount +
+  const uint32_t shared = core.StageCount();
+  lists.reserve(4 * core.StageCount() + kSharedListTableACount + kSharedListTableBCount +
                 kFixedSharedLists.size());
-  for (uint32_t s = 0; s < core.stageCount; ++s) {
+  for (uint32_t s = 0; s < core.StageCount(); ++s) {
     for (SnesAddress address : StageListAddresses(core, s)) lists.push_back({s, address});
   }
   for (uint32_t i = 0; i < kSharedListTableACount; ++i) {

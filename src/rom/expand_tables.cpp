@@ -142,7 +142,7 @@ uint16_t ReadWordSource(const QuelmCore& core, const WordSource& source, uint32_
 
 bool RelocateObjectLists(QuelmCore& core) {
   uint32_t j = kObjectArea;
-  for (uint32_t v = 0; v < core.stageCount; ++v) {
+  for (uint32_t v = 0; v < core.StageCount(); ++v) {
     const uint32_t entry = LoRomToOffset(kMainObjectPointerTable + 2 * v);
     const uint16_t old = core.Read16(entry);
     core.Write16(entry, static_cast<uint16_t>(j));
@@ -166,7 +166,7 @@ bool RelocateObjectLists(QuelmCore& core) {
 
 void BuildCollisionTables(QuelmCore& core) {
   std::array<uint8_t, kTilesPerStage> classes{};
-  for (uint32_t s = 0; s < core.stageCount; ++s) {
+  for (uint32_t s = 0; s < core.StageCount(); ++s) {
     // The same classes CollisionClass gives on the unexpanded image, with the thresholds read once
     // and each rule laid over the tiles as a run, the rule that decides first laid last: below
     // W[k] (the smallest such k, k = 2..14) class k - 1, else 14; from W[14] on 14; below W[0] 0.
@@ -184,7 +184,7 @@ void BuildCollisionTables(QuelmCore& core) {
 
 void CopyEngineTables(QuelmCore& core) {
   for (const TableCopy& copy : kTableCopies) {
-    for (uint32_t s = 0; s < core.stageCount; ++s) {
+    for (uint32_t s = 0; s < core.StageCount(); ++s) {
       core.MoveBytes(copy.destination + copy.stride * s, copy.source, copy.size);
     }
     core.Fill(copy.source, copy.size, 0xFF);
@@ -193,7 +193,7 @@ void CopyEngineTables(QuelmCore& core) {
 }
 
 void BuildEntranceRecords(QuelmCore& core) {
-  const uint32_t n = core.stageCount;
+  const uint32_t n = core.StageCount();
   for (uint32_t s = 0; s < n; ++s) {
     const uint32_t record = layout::kEntranceRecords.offset + kEntranceRecordSize * s;
     for (uint32_t w = 0; w < kEntranceWords; ++w) {
@@ -216,7 +216,7 @@ void BuildEntranceRecords(QuelmCore& core) {
 }
 
 void BuildStageLinks(QuelmCore& core) {
-  for (uint32_t s = 0; s < core.stageCount; ++s) {
+  for (uint32_t s = 0; s < core.StageCount(); ++s) {
     const uint32_t record = layout::kLinkRecords.offset + kLinkRecordSize * s;
     const uint32_t next = Contains(kSkipForward, s) ? s + 2 : s + 1;
     const uint32_t previous = Contains(kSkipBackward, s) ? s - 2 : s - 1;  // stage 0: 0xFF
@@ -233,17 +233,15 @@ void BuildStageLinks(QuelmCore& core) {
 }
 
 void RenumberObjectSlots(QuelmCore& core) {
-  const uint16_t keep = core.currentStage;
-  for (uint32_t s = 0; s < core.stageCount; ++s) {
+  for (uint32_t s = 0; s < core.StageCount(); ++s) {
     core.LoadStage(s);
-    for (size_t i = 1; i < core.objects.size(); ++i) {
-      StageObject& object = core.objects[i];
+    for (size_t i = 1; i < core.Objects().size(); ++i) {
+      StageObject& object = core.MutableObjects()[i];
       // Only the low two bits are stored: the slot is the list position plus 3, modulo 4.
       if (object.flags == object.kind) object.flags = static_cast<uint16_t>(i + 3);
     }
     core.StoreObjects();
   }
-  core.currentStage = keep;
 }
 
 }  // namespace quelm::expand

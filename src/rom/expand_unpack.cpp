@@ -54,7 +54,7 @@ class UnpackPass {
       : core_(core),
         pos_(pos),
         scratch_(kScratchSize + kPaddedListExtra, 0),
-        regionCopies_(core.stageCount) {}
+        regionCopies_(core.StageCount()) {}
 
   bool Run(const std::vector<ListRef>& lists) {
     for (const ListRef& list : lists) {
@@ -128,7 +128,7 @@ UnpackPass::Next UnpackPass::UnpackEntry(const ListRef& list, const ListEntry& e
   }
 
   const QuelmCore::Region region = core_.FindRelocatableRegion(entry.kind, entry.destination);
-  const bool regionEntry = region.found && list.stage < core_.stageCount;
+  const bool regionEntry = region.found && list.stage < core_.StageCount();
   uint32_t o = 0;
   if (regionEntry) {
     o = entry.destination - region.base;
@@ -169,7 +169,7 @@ UnpackPass::Next UnpackPass::UnpackEntry(const ListRef& list, const ListEntry& e
   if (length > scratch_.size()) return Next::kFailed;
 
   AlignPos();
-  if (static_cast<uint64_t>(pos_) + length + 2 < core_.imageSize) {
+  if (static_cast<uint64_t>(pos_) + length + 2 < core_.ImageSize()) {
     const uint32_t end = WriteBlock(length, entry.sourceField);
     const SnesAddress address = OffsetToLoRom(pos_);
     core_.Write24(entry.sourceField, address.value());
@@ -221,7 +221,7 @@ uint32_t UnpackPass::WriteBlock(uint32_t length, uint32_t sourceField) {
     core_.WriteBytes(pos_ + 3, std::span<const uint8_t>(scratch_.data(), length));
   }
   const uint32_t end = pos_ + ((n + 60) & ~31u) + 3;
-  const uint32_t padEnd = std::min(end, core_.imageSize);  // never past the end of the image
+  const uint32_t padEnd = std::min(end, core_.ImageSize());  // never past the end of the image
   if (padEnd > pos_ + n) core_.Fill(pos_ + n, padEnd - (pos_ + n), 0);
   return end;
 }

@@ -45,20 +45,20 @@ QuelmCore::~QuelmCore() {
 
 uint32_t QuelmCore::ImageCapacity() const {
   if (buffer_.empty()) return 0;
-  return static_cast<uint32_t>(buffer_.size() - headerOffset);
+  return static_cast<uint32_t>(buffer_.size() - headerOffset_);
 }
 
 const uint8_t* QuelmCore::ImageData() const {
-  return buffer_.empty() ? nullptr : buffer_.data() + headerOffset;
+  return buffer_.empty() ? nullptr : buffer_.data() + headerOffset_;
 }
 
 uint8_t* QuelmCore::MutableImageData() {
-  return buffer_.empty() ? nullptr : buffer_.data() + headerOffset;
+  return buffer_.empty() ? nullptr : buffer_.data() + headerOffset_;
 }
 
 std::span<const uint8_t> QuelmCore::Image() const {
   if (buffer_.empty()) return {};
-  return {ImageData(), std::min<size_t>(imageSize, ImageCapacity())};
+  return {ImageData(), std::min<size_t>(imageSize_, ImageCapacity())};
 }
 
 void QuelmCore::LoadFromBytes(std::span<const uint8_t> fileBytes) {
@@ -77,47 +77,47 @@ void QuelmCore::LoadFromBytes(std::vector<uint8_t>&& fileBytes) {
   Close();
   if (fileBytes.size() > kMaxRomFileSize) {
     buffer_.assign(std::max(size_t{kMaxRomFileSize}, kMinimumBuffer), 0);
-    imageSize = 0;
+    imageSize_ = 0;
     return;
   }
   const size_t size = fileBytes.size();
   buffer_ = std::move(fileBytes);
   buffer_.resize(std::max(size, kMinimumBuffer), 0);
   LocateHeader();
-  imageSize = size > headerOffset ? static_cast<uint32_t>(size - headerOffset) : 0;
+  imageSize_ = size > headerOffset_ ? static_cast<uint32_t>(size - headerOffset_) : 0;
   checksums_.Reset(ImageCapacity());
 }
 
 void QuelmCore::LocateHeader() {
-  headerOffset = 0;
+  headerOffset_ = 0;
   const uint32_t complement = Read16(kChecksumComplement);
   const uint32_t checksum = Read16(kChecksum);
   if (complement + checksum == 0xFFFF) return;
   // No valid checksum pair: the file is taken to start with a copier header, without further test.
-  headerOffset = kCopierHeaderSize;
+  headerOffset_ = kCopierHeaderSize;
 }
 
 void QuelmCore::Close() {
   buffer_.clear();
   buffer_.shrink_to_fit();
-  headerOffset = 0;
+  headerOffset_ = 0;
   checksums_.Reset(0);
 }
 
 std::vector<uint8_t> QuelmCore::TakeFileBytes() {
   if (buffer_.empty()) return {};
   std::vector<uint8_t> file = std::move(buffer_);
-  file.resize(std::min<size_t>(file.size(), size_t{headerOffset} + imageSize));
+  file.resize(std::min<size_t>(file.size(), size_t{headerOffset_} + imageSize_));
   Close();
   return file;
 }
 
 uint8_t QuelmCore::Identify() {
-  expanded = false;
-  unpackedIndex.clear();
+  expanded_ = false;
+  unpackedIndex_.clear();
   // Too small to hold the internal header: not recognised.
   const VariantRow* match = nullptr;
-  if (HasImage() && imageSize >= kInternalHeader + 0x40) {
+  if (HasImage() && imageSize_ >= kInternalHeader + 0x40) {
     for (const auto& row : kVariants) {
       if (std::memcmp(ImageData() + kInternalHeader, row.title, row.compared) == 0) {
         match = &row;
@@ -126,30 +126,30 @@ uint8_t QuelmCore::Identify() {
     }
   }
   if (!match) {
-    variant = 255;
+    variant_ = 255;
     return 0;
   }
-  variant = match->variant;
-  isJapanese = match->isJapanese;
-  stageCount = match->stageCount;
-  objectBank = match->objectBank;
-  objectAreaEnd = match->objectAreaEnd;
+  variant_ = match->variant;
+  isJapanese_ = match->isJapanese;
+  stageCount_ = match->stageCount;
+  objectBank_ = match->objectBank;
+  objectAreaEnd_ = match->objectAreaEnd;
 
-  expanded = Read8(kRomSizeByte) == 12 && imageSize == kExpandedImageSize &&
-             std::memcmp(ImageData() + layout::kLegacyMarker.offset, kLegacyMarker,
-                         sizeof kLegacyMarker) == 0;
-  if (expanded) {
+  expanded_ = Read8(kRomSizeByte) == 12 && imageSize_ == kExpandedImageSize &&
+              std::memcmp(ImageData() + layout::kLegacyMarker.offset, kLegacyMarker,
+                          sizeof kLegacyMarker) == 0;
+  if (expanded_) {
     RebuildUnpackedIndex();
-    if (Read16(layout::kExpansionVersionWord.offset) >= 3 && variant != 1) {
-      objectBank = 0xA1;
-      objectAreaEnd = 0x10000;
+    if (Read16(layout::kExpansionVersionWord.offset) >= 3 && variant_ != 1) {
+      objectBank_ = 0xA1;
+      objectAreaEnd_ = 0x10000;
     }
   }
-  return static_cast<uint8_t>(variant + 1);
+  return static_cast<uint8_t>(variant_ + 1);
 }
 
 uint16_t QuelmCore::CollisionClass(uint32_t tile, uint32_t stage) const {
-  if (expanded) {
+  if (expanded_) {
     return static_cast<uint16_t>(200 +
                                  2 * Read8(layout::kClassTables.offset + stage * 1024 + tile));
   }
@@ -175,17 +175,17 @@ uint16_t QuelmCore::ClassFromThresholds(uint32_t tile, const CollisionThresholdT
 }
 
 uint32_t QuelmCore::StageEntry2Offset(uint32_t index, int stage) const {
-  const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
+  const uint32_t s = stage < 0 ? currentStage_ : static_cast<uint32_t>(stage);
   return LoRomToOffset(layout::kLinkRecords.address + (s * 16 + (index & 0xFFFFFF) * 2));
 }
 
 uint32_t QuelmCore::StageEntry4Offset(uint32_t index) const {
   return LoRomToOffset(layout::kObjectParameters.address +
-                       (currentStage * 256u + (index & 0xFFFFFF) * 4));
+                       (currentStage_ * 256u + (index & 0xFFFFFF) * 4));
 }
 
 uint32_t QuelmCore::StageEntry32Offset(uint32_t index, int stage) const {
-  const uint32_t s = stage < 0 ? currentStage : static_cast<uint32_t>(stage);
+  const uint32_t s = stage < 0 ? currentStage_ : static_cast<uint32_t>(stage);
   return LoRomToOffset(layout::kEntranceRecords.address + (s * 256 + (index & 0xFFFFFF) * 32));
 }
 
@@ -209,7 +209,7 @@ uint32_t QuelmCore::Read32(uint32_t offset) const {
 
 void QuelmCore::Write8(uint32_t offset, uint8_t value) {
   if (!InImage(offset)) {
-    ++outOfRangeWrites;
+    ++outOfRangeWrites_;
     return;
   }
   MutableImageData()[offset] = value;
@@ -228,7 +228,7 @@ void QuelmCore::Write24(uint32_t offset, uint32_t value) {
 
 void QuelmCore::WriteBytes(uint32_t offset, std::span<const uint8_t> bytes) {
   if (!InImage(offset, bytes.size())) {
-    ++outOfRangeWrites;
+    ++outOfRangeWrites_;
     return;
   }
   if (!bytes.empty()) std::memmove(MutableImageData() + offset, bytes.data(), bytes.size());
@@ -237,7 +237,7 @@ void QuelmCore::WriteBytes(uint32_t offset, std::span<const uint8_t> bytes) {
 
 void QuelmCore::Fill(uint32_t offset, uint32_t length, uint8_t value) {
   if (!InImage(offset, length)) {
-    ++outOfRangeWrites;
+    ++outOfRangeWrites_;
     return;
   }
   std::memset(MutableImageData() + offset, value, length);
@@ -246,7 +246,7 @@ void QuelmCore::Fill(uint32_t offset, uint32_t length, uint8_t value) {
 
 bool QuelmCore::MoveBytes(uint32_t to, uint32_t from, uint32_t length) {
   if (!InImage(to, length) || !InImage(from, length)) {
-    ++outOfRangeWrites;
+    ++outOfRangeWrites_;
     return false;
   }
   if (length) std::memmove(MutableImageData() + to, ImageData() + from, length);

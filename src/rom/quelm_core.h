@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "platform/message_sink.h"
@@ -40,7 +39,7 @@ class UnpackPass;
 // The ROM engine: one cartridge image in memory and the vocabulary over it.
 //
 // All access to the image goes through Read*/Write* (bounds-checked: a read outside the image
-// area yields 0, a write outside it is dropped and counted in outOfRangeWrites). The image area
+// area yields 0, a write outside it is dropped and counted in OutOfRangeWrites()). The image area
 // is always at least 4 MB so that Expand grows the image in place.
 class QuelmCore {
  public:
@@ -64,7 +63,7 @@ class QuelmCore {
   void Close();
   // 0 = not recognised, else variant + 1.
   uint8_t Identify();
-  // The file as it would be saved: the copier header (if the source had one) and imageSize image
+  // The file as it would be saved: the copier header (if the source had one) and ImageSize() image
   // bytes. Moves the buffer out; the engine holds no image afterwards.
   std::vector<uint8_t> TakeFileBytes();
 
@@ -116,7 +115,7 @@ class QuelmCore {
 
   // --- Bounds-checked image access ------------------------------------------------------------
   bool HasImage() const { return !buffer_.empty(); }
-  // Bytes addressable through the accessors: max(imageSize, 4 MB) while an image is held.
+  // Bytes addressable through the accessors: max(ImageSize(), 4 MB) while an image is held.
   uint32_t ImageCapacity() const;
   bool InImage(uint64_t offset, uint64_t length = 1) const {
     return offset + length <= ImageCapacity();
@@ -132,28 +131,32 @@ class QuelmCore {
   void Fill(uint32_t offset, uint32_t length, uint8_t value);
   // Moves `length` bytes from `from` to `to` (overlap allowed), when both ranges are in the image.
   bool MoveBytes(uint32_t to, uint32_t from, uint32_t length);
-  // The image bytes (copier header excluded), imageSize long.
+  // The image bytes (copier header excluded), ImageSize() long.
   std::span<const uint8_t> Image() const;
   // Direct read access for the decoder and the checksums; callers stay within ImageCapacity().
   const uint8_t* ImageData() const;
 
-  // --- Fields -------------------------------------------------------------------------------
-  uint32_t imageSize = 0;     // image bytes, copier header excluded; 0x400000 after Expand
-  uint16_t headerOffset = 0;  // 0 or 512
-  std::string path;           // path of the ROM file last opened
-  uint8_t variant = 255;      // 0 main game, 1 and 2 the sibling games, 255 not recognised
-  uint8_t isJapanese = 0;
-  uint16_t layoutWramOffset = 0x4000;
-  uint16_t currentStage = 0;
-  uint16_t stageWidth = 0, stageHeight = 0, screenCount = 0;
-  uint32_t stageCount = 0;
-  bool expanded = false;
-  uint32_t objectBank = 0;
-  uint32_t objectAreaEnd = 0;
-  UnpackedIndex unpackedIndex;
-  std::vector<StageObject> objects;  // the current stage's objects, in list order
-  uint32_t objectCapacity = 0;
-  uint32_t outOfRangeWrites = 0;  // writes dropped because they fell outside the image
+  // --- State (read-only outside the engine) ------------------------------------------------
+  uint32_t ImageSize() const { return imageSize_; }
+  uint16_t HeaderOffset() const { return headerOffset_; }
+  uint8_t Variant() const { return variant_; }
+  uint8_t IsJapanese() const { return isJapanese_; }
+  uint16_t LayoutWramOffset() const { return layoutWramOffset_; }
+  uint16_t CurrentStage() const { return currentStage_; }
+  uint16_t StageWidth() const { return stageWidth_; }
+  uint16_t StageHeight() const { return stageHeight_; }
+  uint16_t ScreenCount() const { return screenCount_; }
+  uint32_t StageCount() const { return stageCount_; }
+  bool IsExpanded() const { return expanded_; }
+  uint32_t ObjectBank() const { return objectBank_; }
+  uint32_t ObjectAreaEnd() const { return objectAreaEnd_; }
+  const UnpackedIndex& UnpackedBlocks() const { return unpackedIndex_; }
+  uint32_t ObjectCapacity() const { return objectCapacity_; }
+  uint32_t OutOfRangeWrites() const { return outOfRangeWrites_; }
+  // The current stage's objects, in list order. Passes change them in place and store them
+  // with StoreObjects; only LoadStage and InsertObject change their number.
+  std::span<const StageObject> Objects() const { return objects_; }
+  std::span<StageObject> MutableObjects() { return objects_; }
 
  private:
   friend class expand::UnpackPass;  // decodes packed blocks straight into the image
@@ -163,8 +166,26 @@ class QuelmCore {
   // Whoever writes through MutableImageData() says which bytes it wrote.
   void DirectlyWritten(uint32_t offset, uint32_t length) { checksums_.Written(offset, length); }
 
-  std::vector<uint8_t> buffer_;  // copier header followed by the image area
-  BlockChecksums checksums_;     // told of every write below
+  // Tests arrange states that a small hand-built image does not reach by itself.
+  friend struct QuelmCoreTestAccess;
+
+  uint32_t imageSize_ = 0;     // image bytes, copier header excluded; 0x400000 after Expand
+  uint16_t headerOffset_ = 0;  // 0 or kCopierHeaderSize
+  uint8_t variant_ = 255;      // 0 main game, 1 and 2 the sibling games, 255 not recognised
+  uint8_t isJapanese_ = 0;
+  uint16_t layoutWramOffset_ = 0x4000;
+  uint16_t currentStage_ = 0;
+  uint16_t stageWidth_ = 0, stageHeight_ = 0, screenCount_ = 0;
+  uint32_t stageCount_ = 0;
+  bool expanded_ = false;
+  uint32_t objectBank_ = 0;
+  uint32_t objectAreaEnd_ = 0;
+  UnpackedIndex unpackedIndex_;
+  std::vector<StageObject> objects_;
+  uint32_t objectCapacity_ = 0;
+  uint32_t outOfRangeWrites_ = 0;  // writes dropped because they fell outside the image
+  std::vector<uint8_t> buffer_;    // copier header followed by the image area
+  BlockChecksums checksums_;       // told of every write below
   MessageSink* sink_;
 };
 

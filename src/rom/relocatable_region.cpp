@@ -63,15 +63,15 @@ constexpr uint16_t kNoTilesLayoutType = 5;
 
 QuelmCore::Region QuelmCore::FindRelocatableRegion(uint32_t kind, uint32_t destination) const {
   for (const RegionRow& row : kRegions) {
-    if (row.variant != variant || !KindMatches(row.kinds, kind)) continue;
+    if (row.variant != variant_ || !KindMatches(row.kinds, kind)) continue;
     if (destination >= row.first && destination <= row.last) return {true, row.base, row.size};
   }
   return {false, destination, 0};
 }
 
 uint16_t QuelmCore::LayoutVramSpan(uint32_t stage) const {
-  if (variant == 1) return 0;
-  if (variant == 2) return 0x8000;
+  if (variant_ == 1) return 0;
+  if (variant_ == 2) return 0x8000;
   switch (Read16(LoRomToOffset(game_tables::kLayoutTypes) + 2 * stage)) {
     case kNarrowLayoutType:
       return 0x2000;

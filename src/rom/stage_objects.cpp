@@ -55,7 +55,7 @@ constexpr StageSize kSibling2StageSize{32, 2};
 constexpr std::array<uint16_t, 3> kSibling1EmptyStages{1, 3, 4};
 
 const VariantLists* ListsOf(const QuelmCore& core) {
-  return core.variant < kVariantLists.size() ? &kVariantLists[core.variant] : nullptr;
+  return core.Variant() < kVariantLists.size() ? &kVariantLists[core.Variant()] : nullptr;
 }
 
 uint32_t PointerEntryOffset(const VariantLists& lists, uint32_t stage) {
@@ -64,7 +64,7 @@ uint32_t PointerEntryOffset(const VariantLists& lists, uint32_t stage) {
 
 // Image offset of a location given as an offset within objectBank.
 uint32_t InObjectBank(const QuelmCore& core, uint32_t bankOffset) {
-  return LoRomToOffset(SnesAddress::InBank(core.objectBank, bankOffset));
+  return LoRomToOffset(SnesAddress::InBank(core.ObjectBank(), bankOffset));
 }
 
 uint32_t ListOffset(const QuelmCore& core, const VariantLists& lists, uint32_t stage) {
@@ -72,7 +72,7 @@ uint32_t ListOffset(const QuelmCore& core, const VariantLists& lists, uint32_t s
 }
 
 bool FitsInImage(const QuelmCore& core, uint32_t offset, uint32_t size) {
-  return static_cast<uint64_t>(offset) + size <= core.imageSize;
+  return static_cast<uint64_t>(offset) + size <= core.ImageSize();
 }
 
 template <size_t N>
@@ -120,111 +120,117 @@ void WalkSibling1Columns(const QuelmCore& core, const VariantLists& lists, uint3
   }
 }
 
-void LoadMainObjects(QuelmCore& core, uint32_t p) {
+// The loaders append the stage's objects and count its records of room in `capacity`.
+void LoadMainObjects(const QuelmCore& core, uint32_t p, std::vector<StageObject>& objects,
+                     uint32_t& capacity) {
   MainRecord r;
   for (;; p += kMainRecordSize) {
     if (!ReadRecord(core, p, r)) return;  // no terminator before the image end
     if (IsMainTerminator(r)) break;
-    core.objects.push_back(DecodeMainRecord(r));
-    ++core.objectCapacity;
+    objects.push_back(DecodeMainRecord(r));
+    ++capacity;
   }
   // Free records that follow the terminator count as room for this stage.
   for (p += kMainRecordSize; ReadRecord(core, p, r) && IsMainTerminator(r); p += kMainRecordSize) {
-    ++core.objectCapacity;
+    ++capacity;
   }
 }
 
-void LoadSibling2Objects(QuelmCore& core, uint32_t p) {
+void LoadSibling2Objects(const QuelmCore& core, uint32_t p, std::vector<StageObject>& objects,
+                         uint32_t& capacity) {
   Sibling2Record r;
   for (;; p += kSibling2RecordSize) {
     if (!ReadRecord(core, p, r)) return;  // no terminator before the image end
     if (IsSibling2Terminator(r)) break;
-    core.objects.push_back(DecodeSibling2Record(r));
-    ++core.objectCapacity;
+    objects.push_back(DecodeSibling2Record(r));
+    ++capacity;
   }
   // Each free word 0xFFFF after the terminator word counts as one record of room.
   for (p += 2; FitsInImage(core, p, 2) && core.Read16(p) == 0xFFFF; p += 2) {
-    ++core.objectCapacity;
+    ++capacity;
   }
 }
 
-void LoadSibling1Objects(QuelmCore& core, const VariantLists& lists) {
-  WalkSibling1Columns(core, lists, core.currentStage, [&](uint32_t p, uint32_t column) {
+void LoadSibling1Objects(const QuelmCore& core, const VariantLists& lists,
+                         std::vector<StageObject>& objects, uint32_t& capacity) {
+  WalkSibling1Columns(core, lists, core.CurrentStage(), [&](uint32_t p, uint32_t column) {
     Sibling1Record r;
     ReadRecord(core, p, r);
-    core.objects.push_back(DecodeSibling1Record(r, column));
-    ++core.objectCapacity;
+    objects.push_back(DecodeSibling1Record(r, column));
+    ++capacity;
     return true;
   });
 }
 
-void SetStageSize(QuelmCore& core) {
-  StageSize size{core.stageWidth, core.stageHeight};
-  if (core.variant == 1) {
+// The current stage's size; `previous` stays where the layout type gives none.
+StageSize SizeOfStage(const QuelmCore& core, StageSize previous) {
+  StageSize size = previous;
+  if (core.Variant() == 1) {
     size = kSibling1StageSize;
-  } else if (core.variant == 2) {
+  } else if (core.Variant() == 2) {
     size = kSibling2StageSize;
   } else {
     const uint16_t type =
-        core.Read16(LoRomToOffset(game_tables::kLayoutTypes) + 2u * core.currentStage);
+        core.Read16(LoRomToOffset(game_tables::kLayoutTypes) + 2u * core.CurrentStage());
     if (type < kStageSizes.size()) size = kStageSizes[type];
     for (const auto& e : kStageSizeExceptions) {
-      if (e.layoutType == type && e.stage == core.currentStage) size.width = e.width;
+      if (e.layoutType == type && e.stage == core.CurrentStage()) size.width = e.width;
     }
   }
-  core.stageWidth = size.width;
-  core.stageHeight = size.height;
-  core.screenCount = static_cast<uint16_t>(size.width * size.height);
+  return size;
 }
 
 }  // namespace
 
 void QuelmCore::LoadStage(uint32_t stage) {
-  currentStage = static_cast<uint16_t>(stage);
-  objects.clear();
-  objectCapacity = 0;
+  currentStage_ = static_cast<uint16_t>(stage);
+  objects_.clear();
+  objectCapacity_ = 0;
   const VariantLists* lists = ListsOf(*this);
   if (!lists) return;
-  stageCount = lists->stageCount;
-  layoutWramOffset = lists->layoutWramOffset;
-  if (variant == 1) {
-    LoadSibling1Objects(*this, *lists);
+  stageCount_ = lists->stageCount;
+  layoutWramOffset_ = lists->layoutWramOffset;
+  if (variant_ == 1) {
+    LoadSibling1Objects(*this, *lists, objects_, objectCapacity_);
   } else {
-    const uint32_t p = ListOffset(*this, *lists, currentStage);
-    if (variant == 0) {
-      LoadMainObjects(*this, p);
+    const uint32_t p = ListOffset(*this, *lists, currentStage_);
+    if (variant_ == 0) {
+      LoadMainObjects(*this, p, objects_, objectCapacity_);
     } else {
-      LoadSibling2Objects(*this, p);
+      LoadSibling2Objects(*this, p, objects_, objectCapacity_);
     }
   }
-  SetStageSize(*this);
+  const StageSize size = SizeOfStage(*this, {stageWidth_, stageHeight_});
+  stageWidth_ = size.width;
+  stageHeight_ = size.height;
+  screenCount_ = static_cast<uint16_t>(size.width * size.height);
 }
 
 void QuelmCore::SortObjects() {
   if (!ListsOf(*this)) return;
-  const bool byY = stageWidth < stageHeight;
+  const bool byY = stageWidth_ < stageHeight_;
   std::stable_sort(
-      objects.begin(), objects.end(),
+      objects_.begin(), objects_.end(),
       [byY](const StageObject& a, const StageObject& b) { return byY ? a.y < b.y : a.x < b.x; });
 }
 
 void QuelmCore::StoreObjects() {
   const VariantLists* lists = ListsOf(*this);
   if (!lists) return;
-  if (variant == 1) {
+  if (variant_ == 1) {
     size_t next = 0;
-    WalkSibling1Columns(*this, *lists, currentStage, [&](uint32_t p, uint32_t column) {
-      if (next >= objects.size()) return false;
-      WriteBytes(p, EncodeSibling1Record(objects[next++], column));
+    WalkSibling1Columns(*this, *lists, currentStage_, [&](uint32_t p, uint32_t column) {
+      if (next >= objects_.size()) return false;
+      WriteBytes(p, EncodeSibling1Record(objects_[next++], column));
       return true;
     });
     return;
   }
-  uint32_t p = ListOffset(*this, *lists, currentStage);
+  uint32_t p = ListOffset(*this, *lists, currentStage_);
   const uint32_t size = lists->recordSize;
-  for (const StageObject& object : objects) {
+  for (const StageObject& object : objects_) {
     if (!FitsInImage(*this, p, size)) return;
-    if (variant == 0) {
+    if (variant_ == 0) {
       MainRecord r;
       ReadRecord(*this, p, r);
       if (EncodeMainRecord(object, r)) WriteBytes(p, r);
@@ -233,21 +239,21 @@ void QuelmCore::StoreObjects() {
     }
     p += size;
   }
-  const uint32_t terminatorSize = variant == 0 ? 4 : 2;
+  const uint32_t terminatorSize = variant_ == 0 ? 4 : 2;
   if (FitsInImage(*this, p, terminatorSize)) Fill(p, terminatorSize, 0xFF);
 }
 
 int32_t QuelmCore::FreeObjectSlots() {
   const VariantLists* lists = ListsOf(*this);
-  if (!lists || lists->recordSize == 0 || stageCount == 0) return 0;
+  if (!lists || lists->recordSize == 0 || stageCount_ == 0) return 0;
   const uint32_t r = lists->recordSize;
   uint32_t terminator = 0;
-  if (!FindTerminator(*this, ListOffset(*this, *lists, stageCount - 1), r, terminator)) {
+  if (!FindTerminator(*this, ListOffset(*this, *lists, stageCount_ - 1), r, terminator)) {
     return 0;  // the last list never ends: no room can be known
   }
   // The area ends one terminator before objectAreaEnd: 4 bytes (main game) or 2 bytes.
-  const uint32_t tail = variant == 0 ? 4 : 2;
-  const uint32_t end = InObjectBank(*this, objectAreaEnd - tail);
+  const uint32_t tail = variant_ == 0 ? 4 : 2;
+  const uint32_t end = InObjectBank(*this, objectAreaEnd_ - tail);
   const int64_t room = static_cast<int64_t>(end) - static_cast<int64_t>(terminator);
   return static_cast<int32_t>(room / static_cast<int64_t>(r));  // rounds toward zero
 }
@@ -255,28 +261,28 @@ int32_t QuelmCore::FreeObjectSlots() {
 bool QuelmCore::InsertObject(uint32_t index, const StageObject& object) {
   const VariantLists* lists = ListsOf(*this);
   // A negative count can only come from a damaged image; it is refused like a full area.
-  if (!lists || FreeObjectSlots() <= 0 || index > objects.size()) return false;
+  if (!lists || FreeObjectSlots() <= 0 || index > objects_.size()) return false;
   const uint32_t r = lists->recordSize;
-  const uint32_t q = ListOffset(*this, *lists, currentStage) + r * index;
-  const uint32_t areaLast = InObjectBank(*this, objectAreaEnd - r);
+  const uint32_t q = ListOffset(*this, *lists, currentStage_) + r * index;
+  const uint32_t areaLast = InObjectBank(*this, objectAreaEnd_ - r);
   // The list must lie inside the area and the shifted area inside the image.
   if (areaLast < q || !FitsInImage(*this, areaLast, r)) return false;
 
   StageObject copy = object;
-  if (variant == 0 && (copy.kind == 1 || copy.kind == 2)) {
+  if (variant_ == 0 && (copy.kind == 1 || copy.kind == 2)) {
     // The smallest value no object of the stage uses as `extra` (at most objects.size()).
-    std::vector<bool> used(objects.size() + 1, false);
-    for (const StageObject& o : objects) {
+    std::vector<bool> used(objects_.size() + 1, false);
+    for (const StageObject& o : objects_) {
       if (o.extra < used.size()) used[o.extra] = true;
     }
     copy.extra = static_cast<uint16_t>(std::find(used.begin(), used.end(), false) - used.begin());
   }
-  objects.insert(objects.begin() + index, copy);
+  objects_.insert(objects_.begin() + index, copy);
 
   // Open a record's room: shifts the rest of this list and every later stage's list.
   MoveBytes(q + r, q, areaLast - q);
   StoreObjects();
-  for (uint32_t s = currentStage + 1u; s < stageCount; ++s) {
+  for (uint32_t s = currentStage_ + 1u; s < stageCount_; ++s) {
     const uint32_t entry = PointerEntryOffset(*lists, s);
     Write16(entry, static_cast<uint16_t>(Read16(entry) + r));
   }

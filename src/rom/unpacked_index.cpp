@@ -40,8 +40,8 @@ bool MeasureBlock(const QuelmCore& core, SnesAddress source, std::vector<uint8_t
   return result.ok;
 }
 
-void IndexList(QuelmCore& core, uint32_t key, SnesAddress address, std::vector<uint8_t>& scratch,
-               uint64_t& decodeWork) {
+void IndexList(const QuelmCore& core, uint32_t key, SnesAddress address, UnpackedIndex& index,
+               std::vector<uint8_t>& scratch, uint64_t& decodeWork) {
   if (address.low16() == 0xFFFF) return;
   const uint32_t at = LoRomToOffset(address);
   if (!core.InImage(at, 2)) return;
@@ -60,7 +60,7 @@ void IndexList(QuelmCore& core, uint32_t key, SnesAddress address, std::vector<u
     // A damaged block is left out of the index; an empty one (the merged blocks) too.
     if (MeasureBlock(core, source, scratch, produced, decodeWork) && produced > 0) {
       // +1 skips the raw-copy command in front of the raw bytes.
-      core.unpackedIndex[key][destination] = {LoRomToOffset(source + 2) + 1, produced};
+      index[key][destination] = {LoRomToOffset(source + 2) + 1, produced};
     }
     if (kind == kSingleEntryKindByte) return;
     e += destSize + 3;
@@ -70,20 +70,20 @@ void IndexList(QuelmCore& core, uint32_t key, SnesAddress address, std::vector<u
 }  // namespace
 
 void QuelmCore::RebuildUnpackedIndex() {
-  unpackedIndex.clear();
+  unpackedIndex_.clear();
   // Only the main game's list addresses are known.
-  if (!HasImage() || variant != 0) return;
+  if (!HasImage() || variant_ != 0) return;
   std::vector<uint8_t> scratch(kScratchSize);
   uint64_t decodeWork = 0;
-  for (uint32_t s = 0; s < stageCount; ++s) {
+  for (uint32_t s = 0; s < stageCount_; ++s) {
     for (SnesAddress address : expand::StageListAddresses(*this, s)) {
-      IndexList(*this, s, address, scratch, decodeWork);
+      IndexList(*this, s, address, unpackedIndex_, scratch, decodeWork);
     }
   }
   // The shared list goes under the key one past the last stage.
   const SnesAddress shared =
-      isJapanese ? expand::kIndexedSharedListJapanese : expand::kIndexedSharedList;
-  IndexList(*this, stageCount, shared, scratch, decodeWork);
+      isJapanese_ ? expand::kIndexedSharedListJapanese : expand::kIndexedSharedList;
+  IndexList(*this, stageCount_, shared, unpackedIndex_, scratch, decodeWork);
 }
 
 }  // namespace quelm

@@ -9,7 +9,7 @@ std::unique_ptr<ExpandedSource> ExpandedSource::Prepare(std::span<const uint8_t>
   std::unique_ptr<ExpandedSource> source(new ExpandedSource);
   source->expanded_.SetMessageSink(&sink);
   if (!PrepareSource(source->expanded_, fileBytes)) return nullptr;
-  const size_t header = std::min<size_t>(source->expanded_.headerOffset, fileBytes.size());
+  const size_t header = std::min<size_t>(source->expanded_.HeaderOffset(), fileBytes.size());
   source->sourceImage_.assign(fileBytes.begin() + static_cast<std::ptrdiff_t>(header),
                               fileBytes.end());
   source->expanded_.SetMessageSink(nullptr);  // the caller's sink need not outlive Prepare

@@ -25,7 +25,7 @@ class ExpandedSource {
 
   // The clean image as the file held it, copier header excluded (the source of a patch).
   std::span<const uint8_t> SourceImage() const { return sourceImage_; }
-  bool HasCopierHeader() const { return expanded_.headerOffset != 0; }
+  bool HasCopierHeader() const { return expanded_.HeaderOffset() != 0; }
   // The image every run starts from, copier header excluded (the base of the runs' patches).
   std::span<const uint8_t> ExpandedImage() const { return expanded_.Image(); }
 

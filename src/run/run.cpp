@@ -114,9 +114,9 @@ namespace {
 // Identify and expand what the engine holds.
 bool PrepareLoadedSource(QuelmCore& core) {
   if (core.Identify() == 0) return FailRun(core);
-  if (!core.expanded && !core.Expand()) return FailRun(core);
+  if (!core.IsExpanded() && !core.Expand()) return FailRun(core);
   core.LoadStage(
-      core.currentStage);  // whatever currentStage holds; each pass loads the stages it works on
+      core.CurrentStage());  // whatever currentStage holds; each pass loads the stages it works on
   return true;
 }
 }  // namespace
@@ -177,7 +177,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
   WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);
   result.spoiler.Append(passReport);
 
-  result.headerSize = core.headerOffset;
+  result.headerSize = core.HeaderOffset();
   result.file = core.TakeFileBytes();
   result.produced = true;
   result.status = ctx.stageOrderError ? RunStatus::kError : RunStatus::kReady;

@@ -22,12 +22,12 @@ void PutFixedBytePatches(RunContext& ctx, std::span<const BytePatch> rows) {
 void DrawStaticDrops(RunContext& ctx, const CandleDropTable& table) {
   QuelmCore& core = ctx.core;
   ctx.spoiler.Section("Candle drops (Static)");
-  const uint32_t stageCount = core.stageCount;
+  const uint32_t stageCount = core.StageCount();
   for (uint32_t stage = 0; stage < stageCount; ++stage) {
     core.LoadStage(stage);
     std::string drops;
     int64_t candle = 0;
-    for (StageObject& object : core.objects) {
+    for (StageObject& object : core.MutableObjects()) {
       if (object.kind != kCandleKind) continue;
       object.type = CandleDropFor(table, ctx.rng.Real(0.0, 1.0));
       ctx.spoiler.Record(

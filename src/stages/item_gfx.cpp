@@ -39,8 +39,8 @@ void WritePicture(QuelmCore& core, uint32_t base, uint32_t firstTile, const Pict
 }  // namespace
 
 std::optional<uint32_t> SubweaponTilesOffset(const QuelmCore& core) {
-  const auto shared = core.unpackedIndex.find(kSubweaponTilesKey);
-  if (shared == core.unpackedIndex.end()) return std::nullopt;
+  const auto shared = core.UnpackedBlocks().find(kSubweaponTilesKey);
+  if (shared == core.UnpackedBlocks().end()) return std::nullopt;
   const auto block = shared->second.find(kSubweaponTilesDestination);
   if (block == shared->second.end()) return std::nullopt;
   const UnpackedBlock& b = block->second;

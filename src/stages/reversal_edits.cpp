@@ -133,8 +133,8 @@ void SortAndStore(QuelmCore& core) {
 
 void EditStage6(QuelmCore& core, RandomSource&) {
   core.LoadStage(6);
-  if (core.objects.size() > 28) {
-    core.objects[28].y = 0x00A0;
+  if (core.Objects().size() > 28) {
+    core.MutableObjects()[28].y = 0x00A0;
     SortAndStore(core);
   }
   SetLayoutBlocks(core, kStage6Blocks);
@@ -239,9 +239,9 @@ void EditStage36(QuelmCore& core, RandomSource&) {
 
 void EditStage39(QuelmCore& core, RandomSource&) {
   core.LoadStage(39);
-  if (core.objects.size() > 24) {
-    core.objects[20].x = 0x02B0;
-    core.objects[24].y = 0x0040;
+  if (core.Objects().size() > 24) {
+    core.MutableObjects()[20].x = 0x02B0;
+    core.MutableObjects()[24].y = 0x0040;
     SortAndStore(core);
   }
   SetLayoutBlocks(core, kStage39Blocks);
@@ -249,8 +249,8 @@ void EditStage39(QuelmCore& core, RandomSource&) {
 
 void EditStage47(QuelmCore& core, RandomSource&) {
   core.LoadStage(47);
-  if (core.objects.size() > 36) {
-    core.objects[1].y = 0x002C;
+  if (core.Objects().size() > 36) {
+    core.MutableObjects()[1].y = 0x002C;
     SortAndStore(core);
   }
   SetLayoutBlocks(core, kStage47Blocks);
@@ -258,8 +258,8 @@ void EditStage47(QuelmCore& core, RandomSource&) {
 
 void EditStage50(QuelmCore& core, RandomSource&) {
   core.LoadStage(50);
-  if (core.objects.size() > 25) {
-    core.objects[13].x = 0x00B0;
+  if (core.Objects().size() > 25) {
+    core.MutableObjects()[13].x = 0x00B0;
     SortAndStore(core);
   }
   SetLayoutBlocks(core, kStage50Blocks);
@@ -285,7 +285,7 @@ void EditStage56(QuelmCore& core, RandomSource&) {
 void EditStage57(QuelmCore& core, RandomSource& rng) {
   for (uint16_t stage : {uint16_t{56}, uint16_t{58}}) {
     core.LoadStage(stage);
-    for (StageObject& o : core.objects) {
+    for (StageObject& o : core.MutableObjects()) {
       if (o.kind == kPlatformKind && o.type == kPlatformType && o.param == kPlatformParam) {
         if (rng.Real(0.0, 1.0) < 0.5) o.param |= 1;
       }

@@ -7,7 +7,7 @@ constexpr uint32_t kEntranceRecordSize = 32;
 }  // namespace
 
 StageObject* ObjectAt(QuelmCore& core, size_t n) {
-  return n < core.objects.size() ? &core.objects[n] : nullptr;
+  return n < core.Objects().size() ? &core.MutableObjects()[n] : nullptr;
 }
 
 void InsertMovedCopy(QuelmCore& core, size_t from, uint32_t at, uint16_t x, uint16_t y) {
@@ -20,7 +20,7 @@ void InsertMovedCopy(QuelmCore& core, size_t from, uint32_t at, uint16_t x, uint
 }
 
 StageObject* LastObject(QuelmCore& core) {
-  return core.objects.empty() ? nullptr : &core.objects.back();
+  return core.Objects().empty() ? nullptr : &core.MutableObjects().back();
 }
 
 void SetParamRecord(QuelmCore& core, uint32_t n, uint8_t value, uint8_t exit, uint16_t word) {

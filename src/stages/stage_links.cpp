@@ -47,7 +47,7 @@ void WriteBackwardLinks(QuelmCore& core, std::span<const uint16_t> order,
 
 StageWalkResult WalkStageLinks(const QuelmCore& core, std::span<const uint16_t> reversed) {
   StageWalkResult result;
-  const uint32_t count = core.stageCount;
+  const uint32_t count = core.StageCount();
   std::vector<bool> unvisited(count, true);
   uint32_t cur = 0;
   uint32_t steps = 0;
@@ -81,10 +81,10 @@ StageWalkResult WalkStageLinks(const QuelmCore& core, std::span<const uint16_t> 
 
 void ResetStageIndexTables(QuelmCore& core) {
   const uint32_t first =
-      LoRomToOffset(core.isJapanese == 1 ? kStageIndexTableJp : kStageIndexTableUs);
+      LoRomToOffset(core.IsJapanese() == 1 ? kStageIndexTableJp : kStageIndexTableUs);
   const uint32_t second = LoRomToOffset(kStageIndexTable2);
   for (uint32_t table : {first, second}) {
-    for (uint32_t n = 0; n < core.stageCount; ++n) {
+    for (uint32_t n = 0; n < core.StageCount(); ++n) {
       const uint32_t value = n == kLastStages[1] ? kLastStages[0] : n;
       core.Write8(table + n, static_cast<uint8_t>(value));
     }

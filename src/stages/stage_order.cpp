@@ -73,9 +73,10 @@ void ReportWrites(RunContext& ctx, const std::vector<StageExitWrite>& exits,
   }
   const QuelmCore& core = ctx.core;
   for (SnesAddress table :
-       {core.isJapanese == 1 ? kStageIndexTableJp : kStageIndexTableUs, kStageIndexTable2}) {
-    std::vector<uint8_t> bytes(core.stageCount);
-    for (uint32_t n = 0; n < core.stageCount; ++n) bytes[n] = core.Read8(LoRomToOffset(table) + n);
+       {core.IsJapanese() == 1 ? kStageIndexTableJp : kStageIndexTableUs, kStageIndexTable2}) {
+    std::vector<uint8_t> bytes(core.StageCount());
+    for (uint32_t n = 0; n < core.StageCount(); ++n)
+      bytes[n] = core.Read8(LoRomToOffset(table) + n);
     if (!bytes.empty()) RecordFixedBytes(ctx, table, bytes);
   }
 }

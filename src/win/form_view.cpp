@@ -12,6 +12,7 @@
 #include "platform/product_version.h"
 #include "win/dpi.h"
 #include "win/resource.h"
+#include "win/tool_tip_strings.h"
 #include "win/win_text.h"
 
 namespace quelm::win {
@@ -408,7 +409,7 @@ INT_PTR FormView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       for (size_t k = 0; k < kSettingCount; ++k) {
-        if (kSettingsTable[k].controlId == id && code == BN_CLICKED) {
+        if (form::kSettingControlIds[k] == id && code == BN_CLICKED) {
           // The box has already taken its next state; the model keeps it.
           model_.SetCheckState(k, static_cast<int>(::SendMessageW(Item(id), BM_GETCHECK, 0, 0)));
           return TRUE;
@@ -450,7 +451,7 @@ void FormView::InitialUpdate() {
   ::SendMessageW(slider, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(kDifficultyNames.size() - 1));
   SetWindowTextUtf8(Item(IDC_VERSION), form::FormModel::VersionLabel());
   for (size_t k = 0; k < kSettingCount; ++k) {
-    ::EnableWindow(Item(kSettingsTable[k].controlId), form::FormModel::BoxEnabled(k));
+    ::EnableWindow(Item(form::kSettingControlIds[k]), form::FormModel::BoxEnabled(k));
   }
   AddToolTips();
   ::SetWindowSubclass(Item(IDC_CODE), CodeBoxProc, 1, 0);
@@ -462,7 +463,7 @@ void FormView::Refresh(unsigned parts) {
   refreshing_ = true;
   if (parts & form::kPartChecks) {
     for (size_t k = 0; k < kSettingCount; ++k) {
-      ::SendMessageW(Item(kSettingsTable[k].controlId), BM_SETCHECK, model_.CheckState(k), 0);
+      ::SendMessageW(Item(form::kSettingControlIds[k]), BM_SETCHECK, model_.CheckState(k), 0);
     }
   }
   if (parts & form::kPartDifficulty) {
@@ -491,21 +492,17 @@ void FormView::AddToolTips() {
                                ::GetModuleHandleW(nullptr), nullptr);
   if (toolTip_ == nullptr) return;  // the form goes on without tool tips
   ::SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 400);
-  // The texts are string resources, named by the form's tables.
-  const auto add = [this](int controlId, int textId) {
+  // The texts are string resources, one per control with a tool tip.
+  for (const ToolTipString& tip : kToolTipStrings) {
     TOOLINFOW info{};
     info.cbSize = sizeof info;
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = hwnd_;
-    info.uId = reinterpret_cast<UINT_PTR>(Item(controlId));
+    info.uId = reinterpret_cast<UINT_PTR>(Item(tip.controlId));
     info.hinst = ::GetModuleHandleW(nullptr);
-    info.lpszText = MAKEINTRESOURCEW(textId);
+    info.lpszText = MAKEINTRESOURCEW(tip.textId);
     ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-  };
-  for (const form::FormControl& c : form::kFormControls) {
-    if (c.toolTipTextId != 0) add(c.controlId, c.toolTipTextId);
   }
-  for (const SettingEntry& s : kSettingsTable) add(s.controlId, s.toolTipTextId);
   ::SendMessageW(toolTip_, TTM_ACTIVATE, TRUE, 0);
 }
 

@@ -54,13 +54,13 @@ class CommandsTest : public QObject {
     QVERIFY(h.App().runFile().empty());  // only the path is kept
   }
 
+  // Which files are refused, and with which text, is the form model's rule (tests/form); the window
+  // shows the message and goes back to "Untitled".
   void openRefusesOtherTitles_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown title") << "SOME OTHER CARTRIDGE"
                                    << "Wrong ROM. Please open Quelm (US/JP) ROM.";
-    QTest::newRow("Japanese edition") << "TORVENNA KAIROS"
-                                      << "JP ROM not currently supported";
   }
   void openRefusesOtherTitles() {
     QFETCH(QString, title);

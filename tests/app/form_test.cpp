@@ -127,8 +127,9 @@ class FormTest : public QObject {
         byId.insert(id.toInt(), w);
       }
     }
-    for (const SettingEntry& entry : kSettingsTable) {
-      QWidget* w = byId.value(entry.controlId);
+    for (size_t k = 0; k < kSettingCount; ++k) {
+      const SettingEntry& entry = kSettingsTable[k];
+      QWidget* w = byId.value(form::kSettingControlIds[k]);
       QVERIFY2(w != nullptr, entry.name.data());
       QCOMPARE(w->objectName(), QString::fromLatin1(entry.name.data(), entry.name.size()));
       QVERIFY(qobject_cast<QCheckBox*>(w) != nullptr);
@@ -144,9 +145,8 @@ class FormTest : public QObject {
         QStringLiteral("Code which determines all randomization components.  The same code used in "
                        "the same version of the randomizer will produce the result"));
     QVERIFY(qobject_cast<QCheckBox*>(byId.value(1030))->isTristate());
-    for (const SettingEntry& entry : kSettingsTable) {
-      if (entry.controlId != 1030)
-        QVERIFY(!qobject_cast<QCheckBox*>(byId.value(entry.controlId))->isTristate());
+    for (int id : form::kSettingControlIds) {
+      if (id != 1030) QVERIFY(!qobject_cast<QCheckBox*>(byId.value(id))->isTristate());
     }
   }
 
@@ -258,52 +258,37 @@ class FormTest : public QObject {
     }
   }
 
-  void seedIndicationFollowsTheText_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("indication");
-    QTest::newRow("empty uses the clock") << ""
-                                          << "OK";
-    QTest::newRow("eight digits") << "1a2b3c4d"
-                                  << "OK";
-    QTest::newRow("upper case") << "1A2B3C4D"
-                                << "OK";
-    QTest::newRow("nine characters") << "1a2b3c4d0"
-                                     << "BAD";
-    QTest::newRow("trailing space") << "1a2b "
-                                    << "BAD";
-    QTest::newRow("leading space") << " 1a2b"
-                                   << "OK";
-    QTest::newRow("prefix") << "0x1f"
-                            << "OK";
-    QTest::newRow("not hex") << "zz"
-                             << "BAD";
-  }
+  // What the text means is the form model's rule (tests/form); the view forwards each edit and
+  // shows the model's indication.
   void seedIndicationFollowsTheText() {
-    QFETCH(QString, typed);
-    QFETCH(QString, indication);
     AppHarness h;
-    h.SetSeed(QStringLiteral("zz"));  // start from "BAD" so that every row shows a change
-    h.SetSeed(typed);
-    QCOMPARE(h.Get<QLineEdit>("IDC_SEED")->text(), typed);  // the indication never changes the text
-    QCOMPARE(h.Get<QLabel>("IDC_SEED_STATUS")->text(), indication);
+    QLineEdit* seed = h.Get<QLineEdit>("IDC_SEED");
+    QLabel* indication = h.Get<QLabel>("IDC_SEED_STATUS");
+    const QString texts[] = {QStringLiteral("zz"), QStringLiteral("1a2b3c4d"),
+                             QStringLiteral("1a2b3c4d0")};
+    for (const QString& text : texts) {
+      h.SetSeed(text);
+      QCOMPARE(seed->text(), text);  // the indication never changes the text
+      QCOMPARE(h.App().model().SeedText(), text.toStdString());
+      QCOMPARE(indication->text(), ToQString(h.App().model().SeedIndication()));
+    }
+    QCOMPARE(indication->text(), QStringLiteral("BAD"));
   }
 
+  // The order of the states is the form model's rule (tests/form); Space on a box forwards the
+  // click and the box shows the state the model holds, the third one included.
   void reverseCyclesThroughThreeStates() {
     AppHarness h;
     QCheckBox* reverse = h.Get<QCheckBox>("IDC_LEVEL_REVERSE");
-    const size_t entry = kLevelReverse;
-    QCOMPARE(h.View()->checkState(entry), 1);
-    const int expected[] = {2, 0, 1, 2};
-    for (int state : expected) {
-      QTest::keyClick(reverse, Qt::Key_Space);
-      QCOMPARE(h.View()->checkState(entry), state);
-    }
-    // A two-state box only toggles.
+    QCOMPARE(h.View()->checkState(kLevelReverse), 1);
+    QTest::keyClick(reverse, Qt::Key_Space);
+    QCOMPARE(h.App().model().CheckState(kLevelReverse), 2);
+    QCOMPARE(h.View()->checkState(kLevelReverse), 2);
+    QCOMPARE(reverse->checkState(), Qt::PartiallyChecked);
     QCheckBox* order = h.Get<QCheckBox>("IDC_LEVEL_ORDER");
-    for (int state : {0, 1, 0}) {
-      QTest::keyClick(order, Qt::Key_Space);
-      QCOMPARE(h.View()->checkState(kLevelOrder), state);
-    }
+    QTest::keyClick(order, Qt::Key_Space);
+    QCOMPARE(h.App().model().CheckState(kLevelOrder), 0);
+    QCOMPARE(order->checkState(), Qt::Unchecked);
   }
 
   void mouseClickOnABoxTogglesIt() {

@@ -129,19 +129,10 @@ class RunTest : public QObject {
             ReadFileBytes(dir_.filePath("entered.smc")));
   }
 
-  void refusedCodeChangesNothing_data() {
-    QTest::addColumn<QString>("code");
-    QTest::newRow("empty") << "";
-    QTest::newRow("space in front") << " " + kDefaultCode;
-    QTest::newRow("other version") << "0.0.2.8-0001e240-Medium-Dynamic-110011111111111111111";
-    QTest::newRow("lower-case difficulty")
-        << "0.0.2.9-0001e240-medium-Dynamic-110011111111111111111";
-    QTest::newRow("twenty digits") << "0.0.2.9-0001e240-Medium-Dynamic-11001111111111111111";
-    QTest::newRow("six fields") << "0.0.2.9-0001e240--Medium-Dynamic-110011111111111111111";
-    QTest::newRow("no dash") << "hello";
-  }
+  // Which codes are refused is the form model's rule (tests/form); the window shows the refusal
+  // and keeps every control as it was.
   void refusedCodeChangesNothing() {
-    QFETCH(QString, code);
+    const QString code = QStringLiteral("0.0.2.8-0001e240-Medium-Dynamic-110011111111111111111");
     AppHarness h;
     h.Open(rom_);
     h.SetSeed(QStringLiteral("1234"));

@@ -59,6 +59,8 @@ class SettingsTest : public QObject {
     QVERIFY(!next.Get<QPushButton>("IDC_RANDOMIZE")->isEnabled());  // whatever was saved
   }
 
+  // What a stored value becomes is the form model's rule (tests/form); one row per kind of control
+  // checks that the widget shows what the model took.
   void storedValuesAreTakenAsTheControlsTakeThem_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("stored");
@@ -66,21 +68,9 @@ class SettingsTest : public QObject {
     QTest::addColumn<int>("shown");  // slider position, combo index or check state
     QTest::newRow("difficulty 7 -> Furious")
         << "IDC_COMMON_DIFFICULTY" << 7 << "IDC_COMMON_DIFFICULTY" << 3;
-    QTest::newRow("difficulty -2 -> Easy")
-        << "IDC_COMMON_DIFFICULTY" << -2 << "IDC_COMMON_DIFFICULTY" << 0;
-    // A mode outside the list loads as "Dynamic", so that a run's code can reproduce it.
-    QTest::newRow("mode 5 -> Dynamic") << "IDC_COMMON_RANDTYPE" << 5 << "IDC_COMMON_RANDTYPE" << 0;
-    QTest::newRow("mode -1 -> Dynamic")
-        << "IDC_COMMON_RANDTYPE" << -1 << "IDC_COMMON_RANDTYPE" << 0;
     QTest::newRow("mode 1 -> Static") << "IDC_COMMON_RANDTYPE" << 1 << "IDC_COMMON_RANDTYPE" << 1;
-    QTest::newRow("2 on a two-state box -> checked")
-        << "IDC_LEVEL_ORDER" << 2 << "IDC_LEVEL_ORDER" << 1;
     QTest::newRow("5 on Reverse -> third state")
         << "IDC_LEVEL_REVERSE" << 5 << "IDC_LEVEL_REVERSE" << 2;
-    QTest::newRow("0 on Reverse -> unchecked")
-        << "IDC_LEVEL_REVERSE" << 0 << "IDC_LEVEL_REVERSE" << 0;
-    QTest::newRow("1 on Gravity -> checked")
-        << "IDC_ARVEK_ACCELERATION" << 1 << "IDC_ARVEK_ACCELERATION" << 1;
   }
   void storedValuesAreTakenAsTheControlsTakeThem() {
     QFETCH(QString, name);

@@ -228,7 +228,7 @@ TEST_F(HardeningTest, DamagedStructuresGiveARefusalOrACompletedRun) {
     if (prepared) {
       EXPECT_TRUE(RunPasses(core, options, SystemSecondsSinceEpoch).produced);
     }
-    EXPECT_EQ(core.outOfRangeWrites, 0u);
+    EXPECT_EQ(core.OutOfRangeWrites(), 0u);
     watched_.pop_back();
     fs::remove(rom);
   }

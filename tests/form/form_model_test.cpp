@@ -243,7 +243,8 @@ TEST_F(FormModelTest, StoredValuesAreTakenAsTheControlsTakeThem) {
       {"IDC_COMMON_DIFFICULTY", 7, -1, 3, 0}, {"IDC_COMMON_DIFFICULTY", -2, -1, 0, 0},
       {"IDC_COMMON_RANDTYPE", 5, -1, 1, 0},   {"IDC_COMMON_RANDTYPE", -1, -1, 1, 0},
       {"IDC_COMMON_RANDTYPE", 1, -1, 1, 1},   {"IDC_LEVEL_ORDER", 2, 1, 1, 0},
-      {"IDC_LEVEL_REVERSE", 5, 2, 1, 0},      {"IDC_ARVEK_ACCELERATION", 1, 1, 1, 0},
+      {"IDC_LEVEL_REVERSE", 5, 2, 1, 0},      {"IDC_LEVEL_REVERSE", 0, 0, 1, 0},
+      {"IDC_ARVEK_ACCELERATION", 1, 1, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "=" + std::to_string(c.stored));
@@ -557,7 +558,7 @@ TEST_F(FormModelTest, ExportPatchAndSaveSpoilerFollowASuccessfulRun) {
     ASSERT_TRUE(model_.ExportPatch("run.bps"));
     // As the command line writes it: from the image without copier header to the saved image
     // without it, with the code and the program in the metadata.
-    const size_t header = std::string(rom) == "headered.smc" ? 512 : 0;
+    const size_t header = std::string(rom) == "headered.smc" ? kCopierHeaderSize : 0;
     const std::vector<uint8_t>& clean = files_.files[rom];
     const std::vector<uint8_t>& saved = files_.files["saved.smc"];
     std::vector<uint8_t> patched;
@@ -642,9 +643,10 @@ TEST_F(FormModelTest, ExportPatchKeepsTheBaseOfTheRomItWasMadeFrom) {
 
 TEST(FormControls, EveryControlHasOneIdOneNameAndItsToolTip) {
   std::map<int, std::string_view> ids;
-  for (const SettingEntry& e : kSettingsTable) {
-    EXPECT_TRUE(ids.emplace(e.controlId, e.name).second) << e.name;
-    EXPECT_EQ(ToolTipOf(e.controlId), e.toolTip);
+  for (size_t k = 0; k < kSettingCount; ++k) {
+    const SettingEntry& e = kSettingsTable[k];
+    EXPECT_TRUE(ids.emplace(kSettingControlIds[k], e.name).second) << e.name;
+    EXPECT_EQ(ToolTipOf(kSettingControlIds[k]), e.toolTip);
     EXPECT_FALSE(e.toolTip.empty());
   }
   int tips = static_cast<int>(kSettingCount);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "../support/quelm_core_access.h"
 #include "randomizer/attribute_passes.h"
 #include "randomizer/random_source.h"
 #include "randomizer/run_context.h"
@@ -26,9 +27,9 @@ class AttributePassTest : public ::testing::Test {
     // Every stage's pointer is 0: an empty list at $85:8000 (image offset 0x28000).
     for (uint32_t i = 0; i < 4; ++i) blank[0x28000 + i] = 0xFF;
     core.LoadFromBytes(blank);
-    core.variant = 0;
-    core.objectBank = 0x85;
-    core.expanded = true;
+    QuelmCoreTestAccess::Variant(core) = 0;
+    QuelmCoreTestAccess::ObjectBank(core) = 0x85;
+    QuelmCoreTestAccess::Expanded(core) = true;
   }
 
   static uint32_t StateAfter(uint32_t seed, uint64_t count) {

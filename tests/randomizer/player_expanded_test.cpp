@@ -2,6 +2,7 @@
 // blocks (speed, gravity) and stage 56's ninth object (whip length).
 #include <gtest/gtest.h>
 
+#include "../support/quelm_core_access.h"
 #include "randomizer/attribute_passes.h"
 #include "rom/quelm_core.h"
 #include "sample_rom/sample_rom.h"
@@ -32,12 +33,12 @@ class ExpandedPlayerTest : public ::testing::Test {
 };
 
 TEST_F(ExpandedPlayerTest, SpeedAndGravityOpenStage23) {
-  const auto stage = core.unpackedIndex.find(23);
-  ASSERT_NE(stage, core.unpackedIndex.end());
+  const auto stage = core.UnpackedBlocks().find(23);
+  ASSERT_NE(stage, core.UnpackedBlocks().end());
   const auto layout = stage->second.find(0x7E8000);
   ASSERT_NE(layout, stage->second.end());
   core.LoadStage(23);
-  const uint32_t width = core.stageWidth;
+  const uint32_t width = core.StageWidth();
   const uint32_t row1 = layout->second.offset + 2 * (((2 * width + 6) * 8 + 1) * 8);
   const uint32_t row2 = layout->second.offset + 2 * (((2 * width + 6) * 8 + 2) * 8);
   ASSERT_LE(row2 + 2, layout->second.offset + layout->second.size);  // inside the copy
@@ -47,7 +48,7 @@ TEST_F(ExpandedPlayerTest, SpeedAndGravityOpenStage23) {
     core.Write16(row2, 0x2222);
     rng.Seed(5);
     pass(ctx);
-    EXPECT_EQ(core.currentStage, 23);
+    EXPECT_EQ(core.CurrentStage(), 23);
     EXPECT_EQ(core.Read16(row1), 3);
     EXPECT_EQ(core.Read16(row2), 7);
     // Both blocks are in the report by address, marked as always written.
@@ -62,12 +63,12 @@ TEST_F(ExpandedPlayerTest, SpeedAndGravityOpenStage23) {
                             {OffsetToLoRom(row1).value(), 3}, {OffsetToLoRom(row2).value(), 7}}));
     spoiler = SpoilerReport();
   }
-  EXPECT_EQ(core.outOfRangeWrites, 0u);
+  EXPECT_EQ(core.OutOfRangeWrites(), 0u);
 }
 
 TEST_F(ExpandedPlayerTest, WhipLengthMovesOnlyTheMatchingNinthObject) {
   core.LoadStage(56);
-  std::vector<StageObject> expected = core.objects;
+  std::vector<StageObject> expected = ObjectsOf(core);
   bool moved = false;
   if (expected.size() > 8 && expected[8].kind == 2 && expected[8].type == 3 &&
       expected[8].param == 0 && expected[8].x == 0xA0) {
@@ -77,7 +78,7 @@ TEST_F(ExpandedPlayerTest, WhipLengthMovesOnlyTheMatchingNinthObject) {
   rng.Seed(5);
   WhipLengthPass(ctx);
   core.LoadStage(56);
-  EXPECT_EQ(core.objects, expected);
+  EXPECT_EQ(ObjectsOf(core), expected);
   EXPECT_EQ(StageEdits(), moved ? 1u : 0u) << "a record only for a move made";
 
   // Make the ninth object match (adding records where the list is short) and run again.
@@ -87,19 +88,19 @@ TEST_F(ExpandedPlayerTest, WhipLengthMovesOnlyTheMatchingNinthObject) {
   ninth.param = 0;
   ninth.x = 0xA0;
   ninth.y = 0x80;
-  while (core.objects.size() < 9) {
-    ASSERT_TRUE(core.InsertObject(static_cast<uint32_t>(core.objects.size()), ninth));
+  while (core.Objects().size() < 9) {
+    ASSERT_TRUE(core.InsertObject(static_cast<uint32_t>(core.Objects().size()), ninth));
   }
-  ninth.extra = core.objects[8].extra;
-  core.objects[8] = ninth;
+  ninth.extra = core.Objects()[8].extra;
+  core.MutableObjects()[8] = ninth;
   core.StoreObjects();
   rng.Seed(5);
   WhipLengthPass(ctx);
   core.LoadStage(56);
-  ASSERT_GT(core.objects.size(), 8u);
-  EXPECT_EQ(core.objects[8].x, 0x90);
-  EXPECT_EQ(core.objects[8].kind, 2);
-  EXPECT_EQ(core.objects[8].type, 3);
+  ASSERT_GT(core.Objects().size(), 8u);
+  EXPECT_EQ(core.Objects()[8].x, 0x90);
+  EXPECT_EQ(core.Objects()[8].kind, 2);
+  EXPECT_EQ(core.Objects()[8].type, 3);
   // The move is in the report, marked as always made.
   const SpoilerRecord& edit = spoiler.Records().back();
   EXPECT_EQ(edit.kind, "stageEdit");

@@ -1,6 +1,7 @@
 // Player health, speed and gravity passes.
 #include <set>
 
+#include "../support/quelm_core_access.h"
 #include "attribute_fixture.h"
 
 namespace quelm::testing {
@@ -14,10 +15,10 @@ constexpr uint32_t kBlockRow1 = kStage23Layout + 2832, kBlockRow2 = kStage23Layo
 
 class PlayerPassTest : public AttributePassTest {
  protected:
-  PlayerPassTest() { core.unpackedIndex[23][0x7E8000] = {kStage23Layout, 0x1000}; }
+  PlayerPassTest() { QuelmCoreTestAccess::Unpacked(core)[23][0x7E8000] = {kStage23Layout, 0x1000}; }
 
   void ExpectStage23Fixed() {
-    EXPECT_EQ(core.currentStage, 23);
+    EXPECT_EQ(core.CurrentStage(), 23);
     EXPECT_EQ(core.Read16(kBlockRow1), 3);
     EXPECT_EQ(core.Read16(kBlockRow2), 7);
     EXPECT_EQ(core.Read16(kBlockRow1 - 2), 0);  // only the two blocks
@@ -184,12 +185,12 @@ TEST_F(PlayerPassTest, GravityWritesItsFourValues) {
 }
 
 TEST_F(PlayerPassTest, StageFixWithoutLayoutCopyChangesNothing) {
-  core.unpackedIndex.clear();
+  QuelmCoreTestAccess::Unpacked(core).clear();
   rng.Seed(7);
   PlayerGravityPass(ctx);
   EXPECT_EQ(core.Read16(kBlockRow1), 0);
   EXPECT_EQ(core.Read16(kBlockRow2), 0);
-  EXPECT_EQ(core.outOfRangeWrites, 0u);
+  EXPECT_EQ(core.OutOfRangeWrites(), 0u);
   for (const SpoilerRecord& r : spoiler.Records())
     EXPECT_NE(r.kind, "stageEdit") << "a block reported that was not written";
 }

@@ -171,7 +171,7 @@ TEST_F(PlayerWeaponTest, Stage56ObjectFixNeedsAllFourConditions) {
                                       core.Image().begin() + kListStage56 + 0x100);
     rng.Seed(5);
     WhipLengthPass(ctx);
-    EXPECT_EQ(core.currentStage, 56) << c.name;
+    EXPECT_EQ(core.CurrentStage(), 56) << c.name;
     if (c.moved) {
       EXPECT_EQ(core.Read16(kListStage56 + 48), 0x0092) << c.name;  // x 0x90, kind 2
       std::vector<uint8_t> expected = before;

@@ -71,7 +71,7 @@ TEST(Acceptance, FactsOfACleanImage) {
   const std::vector<uint8_t> file = sample::BuildSampleRom({.copierHeader = true});
   const RomFacts facts = InspectRom(file);
   EXPECT_EQ(facts.fileSize, file.size());
-  EXPECT_EQ(facts.imageSize, file.size() - 512);
+  EXPECT_EQ(facts.imageSize, file.size() - kCopierHeaderSize);
   EXPECT_EQ(facts.title, "QUELM VESPERTHRONES");
   EXPECT_EQ(facts.gameName, "Quelm (US edition)");
   EXPECT_EQ(facts.romSizeByte, 10);

@@ -73,7 +73,7 @@ TEST(BlockChecksums, KeptFiguresFollowEveryWriteDoor) {
   file[0x7FDF] = 0;
   QuelmCore core;
   core.LoadFromBytes(file);
-  ASSERT_EQ(core.headerOffset, 0);
+  ASSERT_EQ(core.HeaderOffset(), 0);
   core.KeepBlockChecksums();
   ExpectReference(core, "kept");
 

@@ -19,7 +19,7 @@ TEST(DecodeBudget, ExpansionRefusesListsThatDecodeWithoutEnd) {
   core.LoadFromBytes(image);
   ASSERT_EQ(core.Identify(), 1);
   EXPECT_FALSE(core.Expand());
-  EXPECT_EQ(core.outOfRangeWrites, 0u);
+  EXPECT_EQ(core.OutOfRangeWrites(), 0u);
 }
 
 TEST(DecodeBudget, ManyBlocksThatFitAreExpanded) {
@@ -30,8 +30,8 @@ TEST(DecodeBudget, ManyBlocksThatFitAreExpanded) {
   ASSERT_EQ(core.Identify(), 1);
   ASSERT_TRUE(core.Expand());
   // Every stage names the same hundred blocks: one shared copy each, stage 27 and 52 their own.
-  ASSERT_TRUE(core.unpackedIndex.count(0));
-  const auto& stage0 = core.unpackedIndex.at(0);
+  ASSERT_TRUE(core.UnpackedBlocks().count(0));
+  const auto& stage0 = core.UnpackedBlocks().at(0);
   ASSERT_TRUE(stage0.count(0x1000));
   EXPECT_EQ(stage0.at(0x1000).size, 16576u);  // length 0x8181: 16576 two-byte literal runs
 }
@@ -42,15 +42,15 @@ TEST(DecodeBudget, IndexOfAnExpandedImageStopsDecodingButKeepsRawBlocks) {
   QuelmCore core;
   core.LoadFromBytes(image);
   ASSERT_EQ(core.Identify(), 1);
-  ASSERT_TRUE(core.expanded);
+  ASSERT_TRUE(core.IsExpanded());
   // The first stage's list is decoded until the work runs out; later stages get nothing from it.
-  ASSERT_TRUE(core.unpackedIndex.count(0));
-  ASSERT_TRUE(core.unpackedIndex.at(0).count(0x1000));
-  EXPECT_EQ(core.unpackedIndex.at(0).at(0x1000).size, 0x7FFFu);
-  EXPECT_FALSE(core.unpackedIndex.count(67) && core.unpackedIndex.at(67).count(0x1000));
+  ASSERT_TRUE(core.UnpackedBlocks().count(0));
+  ASSERT_TRUE(core.UnpackedBlocks().at(0).count(0x1000));
+  EXPECT_EQ(core.UnpackedBlocks().at(0).at(0x1000).size, 0x7FFFu);
+  EXPECT_FALSE(core.UnpackedBlocks().count(67) && core.UnpackedBlocks().at(67).count(0x1000));
   // The shared list's raw blocks are measured without decoding and are still indexed.
-  ASSERT_TRUE(core.unpackedIndex.count(kMainStageCount));
-  EXPECT_FALSE(core.unpackedIndex.at(kMainStageCount).empty());
+  ASSERT_TRUE(core.UnpackedBlocks().count(kMainStageCount));
+  EXPECT_FALSE(core.UnpackedBlocks().at(kMainStageCount).empty());
 }
 
 }  // namespace

@@ -100,14 +100,14 @@ TEST_P(ExpandImage, LayoutMarkerTablesAndIndex) {
   const auto [seed, header] = GetParam();
   const Expanded e = ExpandSample(core, seed, header);
   ASSERT_TRUE(e.ok);
-  EXPECT_TRUE(core.expanded);
-  EXPECT_EQ(core.imageSize, 0x400000u);
+  EXPECT_TRUE(core.IsExpanded());
+  EXPECT_EQ(core.ImageSize(), 0x400000u);
   EXPECT_EQ(core.Read8(0x7FD7), 12);
   EXPECT_EQ(std::memcmp(core.ImageData() + 0x107FC0, "EXPANDED ROM \0", 14), 0);
   EXPECT_EQ(core.Read16(0x107FCE), 4);
   EXPECT_EQ(core.Read16(0x107FD0), 0) << "the empty block";
-  EXPECT_EQ(core.objectBank, 0xA1u);
-  EXPECT_EQ(core.objectAreaEnd, 0x10000u);
+  EXPECT_EQ(core.ObjectBank(), 0xA1u);
+  EXPECT_EQ(core.ObjectAreaEnd(), 0x10000u);
   EXPECT_EQ(core.Read32(0x104000), 0x01FF0001u);
   EXPECT_EQ(core.Read32(0x104000 + 30 * 16), 0x021C001Fu);
   EXPECT_EQ(core.Read32(0x104000 + 54 * 16), 0x02330037u);
@@ -117,7 +117,7 @@ TEST_P(ExpandImage, LayoutMarkerTablesAndIndex) {
   EXPECT_EQ(core.Read8(0x14001F), 0x80);
   EXPECT_NE(core.Read24(0x140019), 0xFFFFFFu) << "its creator's source field";
   bool firstIndexed = false;
-  for (const auto& [stage, blocks] : core.unpackedIndex) {
+  for (const auto& [stage, blocks] : core.UnpackedBlocks()) {
     for (const auto& [dest, block] : blocks) {
       firstIndexed = firstIndexed || block.offset == 0x140020;
       // Every indexed block is an unpacked block: N = size + 3 and the raw-copy command.
@@ -127,21 +127,21 @@ TEST_P(ExpandImage, LayoutMarkerTablesAndIndex) {
   }
   EXPECT_TRUE(firstIndexed);
   for (uint32_t s = 0; s < 68; ++s) {
-    ASSERT_TRUE(core.unpackedIndex.count(s)) << s;
-    const auto layout = core.unpackedIndex[s].find(0x7E8000);
-    ASSERT_NE(layout, core.unpackedIndex[s].end()) << "stage " << s;
+    ASSERT_TRUE(core.UnpackedBlocks().count(s)) << s;
+    const auto layout = core.UnpackedBlocks().at(s).find(0x7E8000);
+    ASSERT_NE(layout, core.UnpackedBlocks().at(s).end()) << "stage " << s;
     EXPECT_EQ(layout->second.size, 0x2000u) << "stage " << s;
   }
-  const auto pictures = core.unpackedIndex[68].find(0x6200);
-  ASSERT_NE(pictures, core.unpackedIndex[68].end());
+  const auto pictures = core.UnpackedBlocks().at(68).find(0x6200);
+  ASSERT_NE(pictures, core.UnpackedBlocks().at(68).end());
   EXPECT_GE(pictures->second.size, 60u * 32);
-  EXPECT_EQ(core.unpackedIndex.size(), 69u);
+  EXPECT_EQ(core.UnpackedBlocks().size(), 69u);
 
   // Identify on the result does not take it as expanded: it carries this program's marker.
   QuelmCore again;
   again.LoadFromBytes(core.Image());
   EXPECT_EQ(again.Identify(), 1);
-  EXPECT_FALSE(again.expanded);
+  EXPECT_FALSE(again.IsExpanded());
   EXPECT_FALSE(again.Expand()) << "ROM-size byte 12";
 }
 
@@ -251,7 +251,7 @@ TEST_P(ExpandImage, PerStageTables) {
     return src.isByte ? b[at] : Get16(b, at);
   };
   for (uint32_t s = 0; s < 68; ++s) {
-    fresh.LoadStage(fresh.currentStage);
+    fresh.LoadStage(fresh.CurrentStage());
     for (uint32_t t = 0; t < 1024; t += 7) {
       ASSERT_EQ(core.CollisionClass(t, s), fresh.CollisionClass(t, s)) << s << " " << t;
     }
@@ -284,9 +284,9 @@ TEST_P(ExpandImage, PerStageTables) {
   for (uint32_t s = 0; s < 68; ++s) {
     fresh.LoadStage(static_cast<uint16_t>(s));
     core.LoadStage(static_cast<uint16_t>(s));
-    ASSERT_EQ(core.objects.size(), fresh.objects.size()) << s;
-    for (size_t i = 0; i < core.objects.size(); ++i) {
-      StageObject a = core.objects[i], o = fresh.objects[i];
+    ASSERT_EQ(core.Objects().size(), fresh.Objects().size()) << s;
+    for (size_t i = 0; i < core.Objects().size(); ++i) {
+      StageObject a = core.Objects()[i], o = fresh.Objects()[i];
       // Slot bits are renumbered; kind 3 records are never stored back.
       if (i >= 1 && o.flags == o.kind && o.kind != 3) o.flags = static_cast<uint16_t>((i + 3) & 3);
       EXPECT_EQ(a, o) << "stage " << s << " object " << i;
@@ -304,10 +304,10 @@ TEST(ExpandImage, CopierHeaderMakesNoDifference) {
   QuelmCore plain, headered;
   ASSERT_TRUE(ExpandSample(plain, 5, false).ok);
   ASSERT_TRUE(ExpandSample(headered, 5, true).ok);
-  EXPECT_EQ(headered.headerOffset, 512);
+  EXPECT_EQ(headered.HeaderOffset(), kCopierHeaderSize);
   EXPECT_TRUE(std::equal(plain.Image().begin(), plain.Image().end(), headered.Image().begin(),
                          headered.Image().end()));
-  EXPECT_EQ(plain.unpackedIndex, headered.unpackedIndex);
+  EXPECT_EQ(plain.UnpackedBlocks(), headered.UnpackedBlocks());
 }
 
 }  // namespace

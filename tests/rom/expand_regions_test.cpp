@@ -1,6 +1,7 @@
 // The relocatable regions of the three games and the video RAM span of a stage's layout tiles.
 #include <gtest/gtest.h>
 
+#include "../support/quelm_core_access.h"
 #include "rom/expand_fixture.h"
 #include "rom/quelm_core.h"
 
@@ -33,7 +34,7 @@ TEST(FindRelocatableRegion, RegionsOfEachGame) {
   };
   QuelmCore core;
   for (const Case& c : cases) {
-    core.variant = c.variant;
+    QuelmCoreTestAccess::Variant(core) = c.variant;
     const QuelmCore::Region r = core.FindRelocatableRegion(c.kind, c.destination);
     EXPECT_EQ(r.found, c.found) << int(c.variant) << " " << std::hex << c.kind << " "
                                 << c.destination;
@@ -56,9 +57,9 @@ TEST(LayoutVramSpan, ByLayoutTypeAndGame) {
   EXPECT_EQ(core.LayoutVramSpan(1), 0x2000);
   EXPECT_EQ(core.LayoutVramSpan(2), 0);
   EXPECT_EQ(core.LayoutVramSpan(3), 0x4000);
-  core.variant = 1;
+  QuelmCoreTestAccess::Variant(core) = 1;
   EXPECT_EQ(core.LayoutVramSpan(1), 0);
-  core.variant = 2;
+  QuelmCoreTestAccess::Variant(core) = 2;
   EXPECT_EQ(core.LayoutVramSpan(1), 0x8000);
 }
 

@@ -52,7 +52,7 @@ TEST(ExpandRules, SharedCopyRecordsUpToThreeSharers) {
   for (uint32_t s = 1; s <= 5; ++s) {
     EXPECT_EQ(core.Read24(field[s]), 0xA8801Du) << "stage " << s;
     const UnpackedBlock expected{0x140020, 0x40};
-    EXPECT_EQ(core.unpackedIndex[s][0x7F2000], expected) << "stage " << s;
+    EXPECT_EQ(core.UnpackedBlocks().at(s).at(0x7F2000), expected) << "stage " << s;
   }
   EXPECT_EQ(core.Read24(kFirstBlock - 4), field[1]);
   EXPECT_EQ(core.Read24(kFirstBlock - 8), field[2]);
@@ -118,22 +118,22 @@ TEST(ExpandRules, RegionCopiesAndMerges) {
   EXPECT_EQ(CopyOf(core, SourceField(l7, 0, false)), p0);
   EXPECT_EQ(core.Read24(SourceField(l7, 1, false)), 0xA0FFD0u) << "merged: the empty block";
   EXPECT_EQ(core.Read24(p0 - 8), SourceField(l7, 1, false));
-  EXPECT_EQ(core.unpackedIndex[7].size(), 1u);
-  EXPECT_EQ(core.unpackedIndex[7][0x7E8000], (UnpackedBlock{p0 + 3, 0x2000}));
+  EXPECT_EQ(core.UnpackedBlocks().at(7).size(), 1u);
+  EXPECT_EQ(core.UnpackedBlocks().at(7).at(0x7E8000), (UnpackedBlock{p0 + 3, 0x2000}));
 
   // Stage 8: a region copy that starts inside; the entry's destination becomes the region base.
   EXPECT_EQ(RawAt(core, p1, 0, 0x800), std::vector<uint8_t>(0x800, 0));
   EXPECT_EQ(RawAt(core, p1, 0x800, 0x100), inside);
   EXPECT_EQ(core.Read24(l8 + 2), 0x7E8000u);
-  EXPECT_EQ(core.unpackedIndex[8][0x7E8000], (UnpackedBlock{p1 + 3, 0x2000}));
+  EXPECT_EQ(core.UnpackedBlocks().at(8).at(0x7E8000), (UnpackedBlock{p1 + 3, 0x2000}));
 
   // Stage 9: video RAM word 0x2400 is byte 0x800 of the 16 KB region copy.
   EXPECT_EQ(core.Read16(p2), 0x4003);
   EXPECT_EQ(RawAt(core, p2, 0x800, 0x100), tiles);
   EXPECT_EQ(core.Read16(l9 + 2), 0x2000);
-  EXPECT_EQ(core.unpackedIndex[9][0x2000], (UnpackedBlock{p2 + 3, 0x4000}));
+  EXPECT_EQ(core.UnpackedBlocks().at(9).at(0x2000), (UnpackedBlock{p2 + 3, 0x4000}));
 
-  EXPECT_EQ(core.unpackedIndex[11][0x2000], (UnpackedBlock{p3 + 3, 0x80}));
+  EXPECT_EQ(core.UnpackedBlocks().at(11).at(0x2000), (UnpackedBlock{p3 + 3, 0x80}));
 }
 
 TEST(ExpandRules, VideoRamSpanMinimum) {
@@ -162,7 +162,7 @@ TEST(ExpandRules, VideoRamSpanMinimum) {
   QuelmCore core;
   ASSERT_TRUE(ExpandBlank(img, core));
   for (const Case& c : cases) {
-    const UnpackedBlock block = core.unpackedIndex[c.stage][c.destination];
+    const UnpackedBlock block = core.UnpackedBlocks().at(c.stage).at(c.destination);
     EXPECT_EQ(block.size, c.expectedSize) << "stage " << c.stage;
     if (c.expectedSize > 0x100) {
       EXPECT_EQ(std::vector<uint8_t>(core.ImageData() + block.offset + 0x100,
@@ -229,9 +229,9 @@ TEST(ExpandRules, SharedListsSpecialCases) {
   EXPECT_EQ(RawAt(core, pCopy, 0x100, 512), std::vector<uint8_t>(512, 0));
   EXPECT_EQ(core.Read24(pCopy - 8), 0xFFFFFFu) << "the second visit finds it unpacked already";
   // Only the list at 0x81B3E2 is indexed, under the key one past the last stage.
-  ASSERT_EQ(core.unpackedIndex.size(), 1u);
-  ASSERT_EQ(core.unpackedIndex[68].size(), 1u);
-  EXPECT_EQ(core.unpackedIndex[68][0x6200].size, 0x800u);
+  ASSERT_EQ(core.UnpackedBlocks().size(), 1u);
+  ASSERT_EQ(core.UnpackedBlocks().at(68).size(), 1u);
+  EXPECT_EQ(core.UnpackedBlocks().at(68).at(0x6200).size, 0x800u);
   EXPECT_EQ(RawAt(core, CopyOf(core, 0xB3E2 + 4), 0, 0x800), pictures);
 }
 
@@ -252,13 +252,13 @@ TEST(ExpandRules, ListsSeenTwiceAndTheIndexRules) {
   ASSERT_TRUE(ExpandBlank(img, core));
   EXPECT_EQ(CopyOf(core, SourceField(at, 0, true)), kFirstBlock);
   EXPECT_EQ(core.Read24(kFirstBlock - 8), 0xFFFFFFu) << "the second stage finds the entry unpacked";
-  EXPECT_EQ(core.unpackedIndex[20][0x0100], core.unpackedIndex[21][0x0100]);
+  EXPECT_EQ(core.UnpackedBlocks().at(20).at(0x0100), core.UnpackedBlocks().at(21).at(0x0100));
   // Kind 2: both entries unpacked, the first one indexed.
   EXPECT_GE(core.Read24(SourceField(l22, 1, true)), 0xA88000u);
-  EXPECT_EQ(core.unpackedIndex[22].size(), 1u);
-  EXPECT_EQ(core.unpackedIndex[22][0x5000].size, 0x40u);
+  EXPECT_EQ(core.UnpackedBlocks().at(22).size(), 1u);
+  EXPECT_EQ(core.UnpackedBlocks().at(22).at(0x5000).size, 0x40u);
   // A later list of the same stage with the same destination replaces the earlier entry.
-  EXPECT_EQ(core.unpackedIndex[23][0x7F2000].size, 0x80u);
+  EXPECT_EQ(core.UnpackedBlocks().at(23).at(0x7F2000).size, 0x80u);
 
   // An image expanded earlier (the older marker) gets the same index from Identify.
   std::vector<uint8_t> bytes(core.Image().begin(), core.Image().end());
@@ -267,9 +267,9 @@ TEST(ExpandRules, ListsSeenTwiceAndTheIndexRules) {
   QuelmCore reread;
   reread.LoadFromBytes(bytes);
   EXPECT_EQ(reread.Identify(), 1);
-  EXPECT_TRUE(reread.expanded);
-  EXPECT_EQ(reread.unpackedIndex, core.unpackedIndex);
-  EXPECT_EQ(reread.objectBank, 0xA1u);
+  EXPECT_TRUE(reread.IsExpanded());
+  EXPECT_EQ(reread.UnpackedBlocks(), core.UnpackedBlocks());
+  EXPECT_EQ(reread.ObjectBank(), 0xA1u);
 }
 
 TEST(ExpandRules, BlocksThatDoNotFitKeepTheirSourceAndLaterOnesStillTry) {
@@ -291,7 +291,7 @@ TEST(ExpandRules, BlocksThatDoNotFitKeepTheirSourceAndLaterOnesStillTry) {
     }
   }
   EXPECT_EQ(CopyOf(core, SourceField(list, 24, false)), kFirstBlock + 22 * 0x1F060);
-  EXPECT_EQ(core.outOfRangeWrites, 0u);
+  EXPECT_EQ(core.OutOfRangeWrites(), 0u);
 }
 
 // Damaged images: a clear refusal, never a crash or a write outside the image.
@@ -324,7 +324,7 @@ TEST(ExpandRules, DamagedInputsFail) {
     c.damage(img);
     QuelmCore core;
     EXPECT_FALSE(ExpandBlank(img, core)) << c.name;
-    EXPECT_EQ(core.outOfRangeWrites, 0u) << c.name;
+    EXPECT_EQ(core.OutOfRangeWrites(), 0u) << c.name;
   }
 }
 
@@ -357,10 +357,10 @@ TEST(ExpandRules, RefusedImagesStayUnchanged) {
     core.LoadFromBytes(img.image());
     ASSERT_NE(core.Identify(), 0) << c.name;
     const std::vector<uint8_t> before(core.ImageData(), core.ImageData() + core.ImageCapacity());
-    const uint32_t size = core.imageSize;
+    const uint32_t size = core.ImageSize();
     EXPECT_FALSE(core.Expand()) << c.name;
-    EXPECT_EQ(core.imageSize, size) << c.name;
-    EXPECT_FALSE(core.expanded) << c.name;
+    EXPECT_EQ(core.ImageSize(), size) << c.name;
+    EXPECT_FALSE(core.IsExpanded()) << c.name;
     EXPECT_TRUE(std::equal(before.begin(), before.end(), core.ImageData())) << c.name;
   }
 }

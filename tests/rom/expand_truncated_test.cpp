@@ -40,18 +40,18 @@ TEST(ExpandTruncated, ImageShorterThanItsRomSizeByteDeclaresIsRefusedUnchanged) 
     SCOPED_TRACE(c.name);
     QuelmCore core;
     core.LoadFromBytes(StandIn(c.copierHeader, c.imageBytes));
-    ASSERT_EQ(core.headerOffset, c.copierHeader ? kCopierHeaderSize : 0u);
-    ASSERT_EQ(core.imageSize, c.imageBytes);
+    ASSERT_EQ(core.HeaderOffset(), c.copierHeader ? kCopierHeaderSize : 0u);
+    ASSERT_EQ(core.ImageSize(), c.imageBytes);
     ASSERT_EQ(core.Identify(), 1);  // the header still names the game
     ASSERT_EQ(core.Read8(kRomSizeByte), 10);
 
     const std::vector<uint8_t> before(core.ImageData(), core.ImageData() + core.ImageCapacity());
     EXPECT_FALSE(core.Expand());
-    EXPECT_FALSE(core.expanded);
-    EXPECT_EQ(core.imageSize, c.imageBytes);
+    EXPECT_FALSE(core.IsExpanded());
+    EXPECT_EQ(core.ImageSize(), c.imageBytes);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), core.ImageData()));
-    EXPECT_EQ(core.objectBank, 0x85u);  // the object lists were not moved
-    EXPECT_EQ(core.outOfRangeWrites, 0u);
+    EXPECT_EQ(core.ObjectBank(), 0x85u);  // the object lists were not moved
+    EXPECT_EQ(core.OutOfRangeWrites(), 0u);
   }
 }
 
@@ -62,7 +62,7 @@ TEST(ExpandTruncated, ImageOfTheDeclaredSizeIsExpanded) {
     core.LoadFromBytes(StandIn(copierHeader, kDeclaredSize));
     ASSERT_EQ(core.Identify(), 1);
     EXPECT_TRUE(core.Expand());
-    EXPECT_EQ(core.imageSize, kExpandedImageSize);
+    EXPECT_EQ(core.ImageSize(), kExpandedImageSize);
     EXPECT_EQ(core.Read8(kRomSizeByte), 12);
   }
 }

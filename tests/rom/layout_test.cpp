@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/quelm_core_access.h"
 #include "rom/engine_test_image.h"
 #include "rom/quelm_core.h"
 
@@ -18,9 +19,9 @@ class LayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(test::LoadImage(core, test::BlankImage(test::kMainTitle, 0x400000)), 1);
-    core.currentStage = 7;
-    core.stageWidth = 8;
-    core.unpackedIndex[7][0x7E8000] = {kLayoutCopy, 0x2000};
+    QuelmCoreTestAccess::CurrentStage(core) = 7;
+    QuelmCoreTestAccess::StageWidth(core) = 8;
+    QuelmCoreTestAccess::Unpacked(core)[7][0x7E8000] = {kLayoutCopy, 0x2000};
   }
   // Offsets whose bytes differ from `before`.
   std::vector<uint32_t> Changed(const Bytes& before) const {
@@ -62,24 +63,25 @@ TEST_F(LayoutTest, ValueIsWrittenAsItsLowSixteenBits) {
 }
 
 TEST_F(LayoutTest, TheStageWidthOrdersTheScreens) {
-  core.stageWidth = 2;
+  QuelmCoreTestAccess::StageWidth(core) = 2;
   core.SetLayoutBlock(1, 1, 0, 0, 0x5555);  // screen 3
   EXPECT_EQ(core.Read16(kLayoutCopy + 3 * 128), 0x5555);
 }
 
 TEST_F(LayoutTest, NothingIsWrittenWithoutALayoutCopy) {
   const Bytes before = test::ImageBytes(core);
-  core.currentStage = 8;  // no entry for this stage
+  QuelmCoreTestAccess::CurrentStage(core) = 8;  // no entry for this stage
   core.SetLayoutBlock(0, 0, 0, 0, 0x1111);
-  core.unpackedIndex[8][0x7E6000] = {kLayoutCopy, 0x2000};  // a block, but not the layout
+  QuelmCoreTestAccess::Unpacked(core)[8][0x7E6000] = {kLayoutCopy,
+                                                      0x2000};  // a block, but not the layout
   core.SetLayoutBlock(0, 0, 0, 0, 0x1111);
   EXPECT_TRUE(Changed(before).empty());
-  EXPECT_EQ(core.unpackedIndex.count(9), 0u);
+  EXPECT_EQ(core.UnpackedBlocks().count(9), 0u);
 }
 
 TEST_F(LayoutTest, TheLayoutAddressFollowsTheWorkRamOffset) {
-  core.layoutWramOffset = 0x7000;
-  core.unpackedIndex[7][0x7EB000] = {kLayoutCopy + 0x4000, 0x2000};
+  QuelmCoreTestAccess::LayoutWramOffset(core) = 0x7000;
+  QuelmCoreTestAccess::Unpacked(core)[7][0x7EB000] = {kLayoutCopy + 0x4000, 0x2000};
   core.SetLayoutBlock(0, 0, 1, 0, 0x2222);
   EXPECT_EQ(core.Read16(kLayoutCopy + 0x4002), 0x2222);
   EXPECT_EQ(core.Read16(kLayoutCopy + 2), 0);
@@ -88,7 +90,7 @@ TEST_F(LayoutTest, TheLayoutAddressFollowsTheWorkRamOffset) {
 TEST_F(LayoutTest, PositionsOutsideTheImageAreDropped) {
   const Bytes before = test::ImageBytes(core);
   core.SetLayoutBlock(-100000, 0, 0, 0, 0x3333);  // before the image start
-  core.unpackedIndex[7][0x7E8000] = {0x3FFFFE, 0x2000};
+  QuelmCoreTestAccess::Unpacked(core)[7][0x7E8000] = {0x3FFFFE, 0x2000};
   core.SetLayoutBlock(0, 0, 1, 0, 0x3333);  // past the image end
   EXPECT_TRUE(Changed(before).empty());
 }
@@ -96,7 +98,7 @@ TEST_F(LayoutTest, PositionsOutsideTheImageAreDropped) {
 TEST_F(LayoutTest, LayoutTypeIsOneWordPerStage) {
   core.SetLayoutType(0x0013, 66);
   EXPECT_EQ(core.Read16(0x30296 + 2 * 66), 0x0013);
-  core.currentStage = 12;
+  QuelmCoreTestAccess::CurrentStage(core) = 12;
   core.SetLayoutType(0x0105);
   EXPECT_EQ(core.Read16(0x30296 + 2 * 12), 0x0105);
   EXPECT_EQ(core.Read16(0x30296 + 2 * 13), 0);

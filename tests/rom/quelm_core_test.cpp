@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/quelm_core_access.h"
 #include "platform/crc32.h"
 #include "rom/expand_internal.h"
 
@@ -43,8 +44,8 @@ std::vector<uint8_t> MakeImage(const std::string& title, size_t size = 0x100000)
 }
 
 std::vector<uint8_t> WithCopierHeader(const std::vector<uint8_t>& image) {
-  std::vector<uint8_t> file(512 + image.size(), 0xAA);
-  std::copy(image.begin(), image.end(), file.begin() + 512);
+  std::vector<uint8_t> file(kCopierHeaderSize + image.size(), 0xAA);
+  std::copy(image.begin(), image.end(), file.begin() + kCopierHeaderSize);
   return file;
 }
 
@@ -54,10 +55,10 @@ TEST(QuelmCoreOpen, CopierHeaderFoundByChecksumPair) {
     QuelmCore core;
     const auto file = headered ? WithCopierHeader(image) : image;
     core.LoadFromBytes(file);
-    EXPECT_EQ(core.headerOffset, headered ? 512 : 0);
-    EXPECT_EQ(core.imageSize, 0x100000u);
+    EXPECT_EQ(core.HeaderOffset(), headered ? kCopierHeaderSize : 0);
+    EXPECT_EQ(core.ImageSize(), 0x100000u);
     EXPECT_EQ(core.Identify(), 1);
-    EXPECT_EQ(core.variant, 0);
+    EXPECT_EQ(core.Variant(), 0);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), core.Image().begin()));
     // Taken back out, the file is what was given.
     EXPECT_EQ(core.TakeFileBytes(), file);
@@ -70,9 +71,9 @@ TEST(QuelmCoreOpen, BrokenChecksumPairIsTakenAsCopierHeader) {
   image[0x7FDE] ^= 1;
   QuelmCore core;
   core.LoadFromBytes(image);
-  EXPECT_EQ(core.headerOffset, 512);
+  EXPECT_EQ(core.HeaderOffset(), kCopierHeaderSize);
   EXPECT_EQ(core.Identify(), 0);
-  EXPECT_EQ(core.variant, 255);
+  EXPECT_EQ(core.Variant(), 255);
 }
 
 TEST(QuelmCoreOpen, TinyAndEmptyFilesAreNotRecognised) {
@@ -112,13 +113,13 @@ TEST(QuelmCoreIdentify, TitlesOfTheFamily) {
     QuelmCore core;
     core.LoadFromBytes(MakeImage(c.title));
     EXPECT_EQ(core.Identify(), c.result) << c.title;
-    EXPECT_EQ(core.variant, c.variant) << c.title;
+    EXPECT_EQ(core.Variant(), c.variant) << c.title;
     if (c.result == 0) continue;
-    EXPECT_EQ(core.isJapanese, c.japanese) << c.title;
-    EXPECT_EQ(core.stageCount, c.stageCount) << c.title;
-    EXPECT_EQ(core.objectBank, c.objectBank) << c.title;
-    EXPECT_EQ(core.objectAreaEnd, c.objectAreaEnd) << c.title;
-    EXPECT_FALSE(core.expanded) << c.title;
+    EXPECT_EQ(core.IsJapanese(), c.japanese) << c.title;
+    EXPECT_EQ(core.StageCount(), c.stageCount) << c.title;
+    EXPECT_EQ(core.ObjectBank(), c.objectBank) << c.title;
+    EXPECT_EQ(core.ObjectAreaEnd(), c.objectAreaEnd) << c.title;
+    EXPECT_FALSE(core.IsExpanded()) << c.title;
   }
 }
 
@@ -131,8 +132,8 @@ TEST(QuelmCoreIdentify, ImageExpandedByThisProgramIsNotTakenAsExpanded) {
   QuelmCore core;
   core.LoadFromBytes(image);
   EXPECT_EQ(core.Identify(), 1);
-  EXPECT_FALSE(core.expanded);
-  EXPECT_EQ(core.objectBank, 0x85u);
+  EXPECT_FALSE(core.IsExpanded());
+  EXPECT_EQ(core.ObjectBank(), 0x85u);
 }
 
 TEST(QuelmCoreIdentify, OlderExpansionMarkerIsTakenAsExpanded) {
@@ -149,14 +150,14 @@ TEST(QuelmCoreIdentify, OlderExpansionMarkerIsTakenAsExpanded) {
   QuelmCore core;
   core.LoadFromBytes(image);
   EXPECT_EQ(core.Identify(), 1);
-  EXPECT_TRUE(core.expanded);
-  EXPECT_EQ(core.objectBank, 0xA1u);
-  EXPECT_EQ(core.objectAreaEnd, 0x10000u);
+  EXPECT_TRUE(core.IsExpanded());
+  EXPECT_EQ(core.ObjectBank(), 0xA1u);
+  EXPECT_EQ(core.ObjectAreaEnd(), 0x10000u);
 }
 
 TEST(QuelmCoreMapping, StageEntryOffsets) {
   QuelmCore core;
-  core.currentStage = 3;
+  QuelmCoreTestAccess::CurrentStage(core) = 3;
   EXPECT_EQ(core.StageEntry2Offset(1), 0x104000u + 3 * 16 + 2);
   EXPECT_EQ(core.StageEntry2Offset(0, 54), 0x104000u + 54 * 16);
   EXPECT_EQ(core.StageEntry4Offset(22), 0x130000u + 3 * 256 + 22 * 4);
@@ -213,7 +214,7 @@ TEST(QuelmCoreCollision, ClassTablesFollowTheThresholdRuleForAnyThresholds) {
     core.Write16(0x2C2D0 + 2 * s, static_cast<uint16_t>(0xD400 + 32 * s));
     for (uint32_t k = 0; k < 15; ++k) core.Write16(table + 2 * k, cases[s].w[k]);
   }
-  core.stageCount = stages;
+  QuelmCoreTestAccess::StageCount(core) = stages;
   expand::BuildCollisionTables(core);
   for (uint32_t s = 0; s < stages; ++s) {
     const auto w = core.CollisionThresholds(s);
@@ -229,7 +230,7 @@ TEST(QuelmCoreCollision, ClassTablePathWhenExpanded) {
   image[0x110000 + 7 * 1024 + 300] = 13;
   QuelmCore core;
   core.LoadFromBytes(image);
-  core.expanded = true;
+  QuelmCoreTestAccess::Expanded(core) = true;
   EXPECT_EQ(core.CollisionClass(300, 7), 226);
   EXPECT_EQ(core.CollisionClass(301, 7), 200);
 }
@@ -244,7 +245,7 @@ TEST(Checksums, Checksum16SkipsTheHeaderArea) {
   plain[0x7FDE] = 0x00;
   plain[0x7FDF] = 0x00;
   core.LoadFromBytes(plain);
-  ASSERT_EQ(core.headerOffset, 0);
+  ASSERT_EQ(core.HeaderOffset(), 0);
   EXPECT_EQ(core.Checksum16(), 0);
   struct Case {
     uint32_t offset;
@@ -312,7 +313,7 @@ TEST(Checksums, Crc32MatchesZlib) {
   plain.LoadFromBytes(image);
   EXPECT_EQ(plain.Crc32(), crc32(0, image.data(), static_cast<uInt>(image.size())));
   for (size_t len : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{4097}}) {
-    plain.imageSize = static_cast<uint32_t>(len);
+    QuelmCoreTestAccess::ImageSize(plain) = static_cast<uint32_t>(len);
     EXPECT_EQ(plain.Crc32(), crc32(0, image.data() + 0, static_cast<uInt>(len))) << len;
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/quelm_core_access.h"
 #include "rom/engine_test_image.h"
 #include "rom/object_records.h"
 #include "rom/quelm_core.h"
@@ -110,9 +111,9 @@ TEST_F(MainListsTest, RecordsLoadAndStoreBackUnchanged) {
   for (const auto& c : MainRecordCases()) list.push_back(c.bytes);
   Build({{}, {}, {}, {}, {}, list});
   Load(5);
-  ASSERT_EQ(core.objects.size(), MainRecordCases().size());
-  for (size_t i = 0; i < core.objects.size(); ++i) {
-    EXPECT_EQ(core.objects[i], MainRecordCases()[i].expected) << MainRecordCases()[i].name;
+  ASSERT_EQ(core.Objects().size(), MainRecordCases().size());
+  for (size_t i = 0; i < core.Objects().size(); ++i) {
+    EXPECT_EQ(core.Objects()[i], MainRecordCases()[i].expected) << MainRecordCases()[i].name;
   }
 
   const Bytes before = ImageBytes(core);
@@ -126,10 +127,10 @@ TEST_F(MainListsTest, StoreEncodesChangedObjects) {
           {0x0C, 0xF0, 0x01, 0x10, 0xFE, 0x01}}});
   Load(0);
   const uint32_t list = MainImageOffset(listStart[0]);
-  core.objects[0].param = 0x1A5;  // only the low eight bits fit: nibbles 5 and A
-  core.objects[0].x = 0x200;
-  core.objects[1].x = 0x400;  // kind 3: its record is never rewritten
-  core.objects.pop_back();    // the list gets shorter: the terminator moves up
+  core.MutableObjects()[0].param = 0x1A5;  // only the low eight bits fit: nibbles 5 and A
+  core.MutableObjects()[0].x = 0x200;
+  core.MutableObjects()[1].x = 0x400;             // kind 3: its record is never rewritten
+  QuelmCoreTestAccess::Objects(core).pop_back();  // the list gets shorter: the terminator moves up
   core.StoreObjects();
   EXPECT_EQ(ReadBytes(core, list, 6), Bytes({0x01, 0x52, 0x82, 0xAA, 0x07, 0x09}));
   EXPECT_EQ(ReadBytes(core, list + 6, 6), Bytes({0x0F, 0xF1, 0x83, 0xF5, 0x12, 0x34}));
@@ -143,24 +144,24 @@ TEST_F(MainListsTest, FreeRecordsAfterTheTerminatorCountAsCapacity) {
   Build(lists);
   // The last list is followed by free records up to the area end.
   Load(67);
-  EXPECT_EQ(core.objects.size(), 2u);
+  EXPECT_EQ(core.Objects().size(), 2u);
   const uint32_t terminator = MainImageOffset(listStart[67] + 12);
   const uint32_t freeRecords = (MainImageOffset(0xBCF8 - 4) - terminator) / 6;
   EXPECT_GT(freeRecords, 1000u);
-  EXPECT_EQ(core.objectCapacity, 2 + freeRecords);
+  EXPECT_EQ(core.ObjectCapacity(), 2 + freeRecords);
   EXPECT_EQ(core.FreeObjectSlots(), static_cast<int32_t>(freeRecords));
   // Any other list is followed by the next list 8 bytes on: no room of its own.
   Load(3);
-  EXPECT_EQ(core.objectCapacity, 1u);
+  EXPECT_EQ(core.ObjectCapacity(), 1u);
 }
 
 TEST_F(MainListsTest, LoadSetsTheVariantsCountsAndLayoutOffset) {
   Build({});
-  core.stageCount = 0;
-  core.layoutWramOffset = 0;
+  QuelmCoreTestAccess::StageCount(core) = 0;
+  QuelmCoreTestAccess::LayoutWramOffset(core) = 0;
   Load(0);
-  EXPECT_EQ(core.stageCount, 68u);
-  EXPECT_EQ(core.layoutWramOffset, 0x4000);
+  EXPECT_EQ(core.StageCount(), 68u);
+  EXPECT_EQ(core.LayoutWramOffset(), 0x4000);
 }
 
 struct SizeCase {
@@ -184,42 +185,42 @@ TEST_F(MainListsTest, StageSizeFollowsTheLayoutType) {
     Load(c.stage);
     const std::string name =
         "type " + std::to_string(c.layoutType) + " stage " + std::to_string(c.stage);
-    EXPECT_EQ(core.stageWidth, c.width) << name;
-    EXPECT_EQ(core.stageHeight, c.height) << name;
-    EXPECT_EQ(core.screenCount, c.width * c.height) << name;
+    EXPECT_EQ(core.StageWidth(), c.width) << name;
+    EXPECT_EQ(core.StageHeight(), c.height) << name;
+    EXPECT_EQ(core.ScreenCount(), c.width * c.height) << name;
   }
   // Types of 32 and above keep the previous size.
   core.SetLayoutType(3, 1);
   Load(1);
   core.SetLayoutType(32, 2);
   Load(2);
-  EXPECT_EQ(core.stageWidth, 2);
-  EXPECT_EQ(core.stageHeight, 6);
+  EXPECT_EQ(core.StageWidth(), 2);
+  EXPECT_EQ(core.StageHeight(), 6);
 }
 
 TEST_F(MainListsTest, SortIsStableByYOnTallStagesAndByXOtherwise) {
   Build({});
-  core.objects = {Object(0, 0, 30, 5, 1, 0, 0), Object(0, 0, 10, 9, 2, 0, 0),
-                  Object(0, 0, 20, 5, 3, 0, 0), Object(0, 0, 10, 1, 4, 0, 0)};
-  const auto original = core.objects;
+  QuelmCoreTestAccess::Objects(core) = {Object(0, 0, 30, 5, 1, 0, 0), Object(0, 0, 10, 9, 2, 0, 0),
+                                        Object(0, 0, 20, 5, 3, 0, 0), Object(0, 0, 10, 1, 4, 0, 0)};
+  const auto original = ObjectsOf(core);
   auto types = [&] {
     std::vector<uint16_t> t;
-    for (const auto& o : core.objects) t.push_back(o.type);
+    for (const auto& o : core.Objects()) t.push_back(o.type);
     return t;
   };
-  core.stageWidth = 2;
-  core.stageHeight = 6;
+  QuelmCoreTestAccess::StageWidth(core) = 2;
+  QuelmCoreTestAccess::StageHeight(core) = 6;
   core.SortObjects();
   EXPECT_EQ(types(), (std::vector<uint16_t>{4, 1, 3, 2}));
 
-  core.objects = original;
-  core.stageWidth = core.stageHeight = 4;
+  QuelmCoreTestAccess::Objects(core) = original;
+  QuelmCoreTestAccess::StageWidth(core) = QuelmCoreTestAccess::StageHeight(core) = 4;
   core.SortObjects();
   EXPECT_EQ(types(), (std::vector<uint16_t>{2, 4, 3, 1}));
 
-  core.objects = original;
-  core.stageWidth = 8;
-  core.stageHeight = 2;
+  QuelmCoreTestAccess::Objects(core) = original;
+  QuelmCoreTestAccess::StageWidth(core) = 8;
+  QuelmCoreTestAccess::StageHeight(core) = 2;
   core.SortObjects();
   EXPECT_EQ(types(), (std::vector<uint16_t>{2, 4, 3, 1}));
 }
@@ -233,28 +234,28 @@ TEST_F(MainListsTest, InsertGivesTheSmallestUnusedExtraAndShiftsLaterLists) {
   lists[11] = {{0x40, 0x00, 0x40, 0x00, 0x01, 0x02}};
   Build(lists);
   Load(11);
-  const auto stage11 = core.objects;
+  const auto stage11 = ObjectsOf(core);
   Load(10);
-  ASSERT_EQ(core.objects.size(), 3u);
+  ASSERT_EQ(core.Objects().size(), 3u);
   const int32_t freeBefore = core.FreeObjectSlots();
   std::array<uint16_t, kMainStageCount> entriesBefore{};
   for (uint32_t s = 0; s < kMainStageCount; ++s) entriesBefore[s] = PointerEntry(s);
 
   ASSERT_TRUE(core.InsertObject(1, Object(99, 2, 0x100, 0x40, 0x33, 0x44, 1)));
-  ASSERT_EQ(core.objects.size(), 4u);
-  EXPECT_EQ(core.objects[1].extra, 2);
+  ASSERT_EQ(core.Objects().size(), 4u);
+  EXPECT_EQ(core.Objects()[1].extra, 2);
   for (uint32_t s = 0; s < kMainStageCount; ++s) {
     EXPECT_EQ(PointerEntry(s), s <= 10 ? entriesBefore[s] : entriesBefore[s] + 6) << s;
   }
   EXPECT_EQ(core.FreeObjectSlots(), freeBefore - 1);
 
-  const auto inMemory = core.objects;
+  const auto inMemory = ObjectsOf(core);
   Load(10);
-  EXPECT_EQ(core.objects, inMemory);
+  EXPECT_EQ(ObjectsOf(core), inMemory);
   EXPECT_EQ(ReadBytes(core, MainImageOffset(listStart[10]) + 6, 6),
             Bytes({0x02, 0x21, 0x41, 0x00, 0x33, 0x44}));
   Load(11);
-  EXPECT_EQ(core.objects, stage11);
+  EXPECT_EQ(ObjectsOf(core), stage11);
 }
 
 TEST_F(MainListsTest, InsertKeepsTheExtraOfOtherKinds) {
@@ -263,10 +264,10 @@ TEST_F(MainListsTest, InsertKeepsTheExtraOfOtherKinds) {
   Build(lists);
   Load(2);
   ASSERT_TRUE(core.InsertObject(0, Object(9, 0, 0x80, 0x40, 1, 2, 0)));
-  EXPECT_EQ(core.objects[0].extra, 9);
+  EXPECT_EQ(core.Objects()[0].extra, 9);
   // A kind 1 object also gets a fresh extra: 0 is taken by the stage's first object, 9 by the new.
   ASSERT_TRUE(core.InsertObject(2, Object(0, 1, 0x80, 0x40, 1, 2, 0)));
-  EXPECT_EQ(core.objects[2].extra, 1);
+  EXPECT_EQ(core.Objects()[2].extra, 1);
 }
 
 TEST_F(MainListsTest, InsertAppendsAtTheEndAndRefusesPastIt) {
@@ -276,12 +277,12 @@ TEST_F(MainListsTest, InsertAppendsAtTheEndAndRefusesPastIt) {
   Load(5);
   const Bytes before = ImageBytes(core);
   EXPECT_FALSE(core.InsertObject(3, Object(0, 0, 0x80, 0x40, 1, 2, 0)));
-  EXPECT_EQ(core.objects.size(), 2u);
+  EXPECT_EQ(core.Objects().size(), 2u);
   EXPECT_EQ(ImageBytes(core), before);
 
   ASSERT_TRUE(core.InsertObject(2, Object(0, 0, 0x80, 0x40, 1, 2, 0)));
-  ASSERT_EQ(core.objects.size(), 3u);
-  EXPECT_EQ(core.objects[2].x, 0x80);
+  ASSERT_EQ(core.Objects().size(), 3u);
+  EXPECT_EQ(core.Objects()[2].x, 0x80);
   const uint32_t list = MainImageOffset(listStart[5]);
   EXPECT_EQ(ReadBytes(core, list + 12, 10),
             Bytes({0x80, 0x00, 0x40, 0x00, 0x01, 0x02, 0xFF, 0xFF, 0xFF, 0xFF}));
@@ -290,45 +291,45 @@ TEST_F(MainListsTest, InsertAppendsAtTheEndAndRefusesPastIt) {
 TEST_F(MainListsTest, InsertRefusesWhenTheAreaIsFull) {
   Build({});
   // Shrink the area so that less than one record fits after the last list.
-  core.objectAreaEnd = listStart[67] + 4 + 5;
+  QuelmCoreTestAccess::ObjectAreaEnd(core) = listStart[67] + 4 + 5;
   Load(3);
   EXPECT_EQ(core.FreeObjectSlots(), 0);
   const Bytes before = ImageBytes(core);
   EXPECT_FALSE(core.InsertObject(0, Object(0, 0, 0x80, 0x40, 1, 2, 0)));
-  EXPECT_TRUE(core.objects.empty());
+  EXPECT_TRUE(core.Objects().empty());
   EXPECT_EQ(ImageBytes(core), before);
   // One record more fits exactly.
-  core.objectAreaEnd = listStart[67] + 4 + 6;
+  QuelmCoreTestAccess::ObjectAreaEnd(core) = listStart[67] + 4 + 6;
   EXPECT_EQ(core.FreeObjectSlots(), 1);
 }
 
 TEST_F(MainListsTest, WalksStopAtTheImageEnd) {
   Build({});
   // Lists in the image's last bank, with no terminator before the image ends.
-  core.objectBank = 0x9F;
+  QuelmCoreTestAccess::ObjectBank(core) = 0x9F;
   core.Write16(kMainPointerTable + 2 * 0, 0xFFF0);
   core.Write16(kMainPointerTable + 2 * 1, 0xFFFF);
   core.Write16(kMainPointerTable + 2 * 67, 0xFFF0);
   core.Fill(0xFFFF0, 16, 0x10);
 
   Load(0);
-  EXPECT_EQ(core.objects.size(), 2u);  // records at 0xFFFF0 and 0xFFFF6; 4 bytes are left over
-  EXPECT_EQ(core.objectCapacity, 2u);
+  EXPECT_EQ(core.Objects().size(), 2u);  // records at 0xFFFF0 and 0xFFFF6; 4 bytes are left over
+  EXPECT_EQ(core.ObjectCapacity(), 2u);
   EXPECT_EQ(core.FreeObjectSlots(), 0);  // the last list never ends
   EXPECT_FALSE(core.InsertObject(0, Object(0, 0, 0x80, 0x40, 1, 2, 0)));
 
-  core.objects.push_back(core.objects[0]);
-  core.objects[0].x = 0x104;
-  const uint32_t writesBefore = core.outOfRangeWrites;
+  QuelmCoreTestAccess::Objects(core).push_back(core.Objects()[0]);
+  core.MutableObjects()[0].x = 0x104;
+  const uint32_t writesBefore = core.OutOfRangeWrites();
   core.StoreObjects();
   EXPECT_EQ(ReadBytes(core, 0xFFFF0, 2), Bytes({0x04, 0x11}));
   EXPECT_EQ(ReadBytes(core, 0xFFFFC, 4), Bytes(4, 0x10));
   EXPECT_EQ(ReadBytes(core, 0x100000, 8), Bytes(8, 0x00));
-  EXPECT_EQ(core.outOfRangeWrites, writesBefore);
+  EXPECT_EQ(core.OutOfRangeWrites(), writesBefore);
 
   Load(1);
-  EXPECT_TRUE(core.objects.empty());
-  EXPECT_EQ(core.objectCapacity, 0u);
+  EXPECT_TRUE(core.Objects().empty());
+  EXPECT_EQ(core.ObjectCapacity(), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -383,15 +384,15 @@ TEST_F(Sibling2ListsTest, RecordsOfEveryKindRoundTrip) {
   for (const auto& c : cases) list.push_back(c.bytes);
   Build({{}, {}, list, {{0x0A, 0x12, 0x11, 0x7F}}});
   core.LoadStage(2);
-  EXPECT_EQ(core.stageCount, 10u);
-  EXPECT_EQ(core.layoutWramOffset, 0x7000);
-  EXPECT_EQ(core.stageWidth, 32);
-  EXPECT_EQ(core.stageHeight, 2);
-  ASSERT_EQ(core.objects.size(), cases.size());
+  EXPECT_EQ(core.StageCount(), 10u);
+  EXPECT_EQ(core.LayoutWramOffset(), 0x7000);
+  EXPECT_EQ(core.StageWidth(), 32);
+  EXPECT_EQ(core.StageHeight(), 2);
+  ASSERT_EQ(core.Objects().size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i)
-    EXPECT_EQ(core.objects[i], cases[i].expected) << cases[i].name;
+    EXPECT_EQ(core.Objects()[i], cases[i].expected) << cases[i].name;
   // The terminator word and the one free word after it.
-  EXPECT_EQ(core.objectCapacity, 5u);
+  EXPECT_EQ(core.ObjectCapacity(), 5u);
 
   const Bytes before = ImageBytes(core);
   core.StoreObjects();
@@ -410,7 +411,7 @@ TEST_F(Sibling2ListsTest, InsertMovesLaterListsByFourBytes) {
   std::array<uint16_t, 10> before{};
   for (uint32_t s = 0; s < 10; ++s) before[s] = core.Read16(kSibling2Pointers + 2 * s);
   ASSERT_TRUE(core.InsertObject(0, Object(7, 2, 0x800, 0xFC, 3, 0x3F, 0x8000)));
-  EXPECT_EQ(core.objects[0].extra, 7);  // no fresh extras in this game
+  EXPECT_EQ(core.Objects()[0].extra, 7);  // no fresh extras in this game
   for (uint32_t s = 0; s < 10; ++s) {
     EXPECT_EQ(core.Read16(kSibling2Pointers + 2 * s), s <= 3 ? before[s] : before[s] + 4) << s;
   }
@@ -445,32 +446,32 @@ TEST(Sibling1ListsTest, ColumnsLoadAndStoreWithTheirScreenOffsets) {
   QuelmCore core;
   ASSERT_EQ(LoadImage(core, image), 2);
   core.LoadStage(0);
-  EXPECT_EQ(core.stageCount, 6u);
-  EXPECT_EQ(core.stageWidth, 32);
-  EXPECT_EQ(core.stageHeight, 1);
-  ASSERT_EQ(core.objects.size(), 3u);
-  EXPECT_EQ(core.objectCapacity, 3u);
-  EXPECT_EQ(core.objects[0], Object(0x21, 0, 0x30, 0x150, 0x42, 0x1234, 0x8001));
-  EXPECT_EQ(core.objects[1], Object(0x05, 0, 0x1F0, 0x10, 0x06, 1, 0));
-  EXPECT_EQ(core.objects[2], Object(0x07, 0, 0x100, 0x20, 0x08, 2, 2));
+  EXPECT_EQ(core.StageCount(), 6u);
+  EXPECT_EQ(core.StageWidth(), 32);
+  EXPECT_EQ(core.StageHeight(), 1);
+  ASSERT_EQ(core.Objects().size(), 3u);
+  EXPECT_EQ(core.ObjectCapacity(), 3u);
+  EXPECT_EQ(core.Objects()[0], Object(0x21, 0, 0x30, 0x150, 0x42, 0x1234, 0x8001));
+  EXPECT_EQ(core.Objects()[1], Object(0x05, 0, 0x1F0, 0x10, 0x06, 1, 0));
+  EXPECT_EQ(core.Objects()[2], Object(0x07, 0, 0x100, 0x20, 0x08, 2, 2));
 
-  core.objects[1].x = 0x1A0;
+  core.MutableObjects()[1].x = 0x1A0;
   core.StoreObjects();
   EXPECT_EQ(ReadBytes(core, at(0x9100) + 4, 2), Bytes({0xA0, 0x00}));
-  core.LoadStage(core.currentStage);
-  EXPECT_EQ(core.objects[1].x, 0x1A0);
+  core.LoadStage(core.CurrentStage());
+  EXPECT_EQ(core.Objects()[1].x, 0x1A0);
 
   // No free room and no insertions in this game.
   EXPECT_EQ(core.FreeObjectSlots(), 0);
-  EXPECT_FALSE(core.InsertObject(0, core.objects[0]));
+  EXPECT_FALSE(core.InsertObject(0, core.Objects()[0]));
 
   // Stages 1, 3 and 4 have no objects whatever their pointers say.
   for (uint16_t stage : {1, 3, 4}) {
     core.LoadStage(stage);
-    EXPECT_TRUE(core.objects.empty()) << stage;
+    EXPECT_TRUE(core.Objects().empty()) << stage;
   }
   core.LoadStage(2);
-  EXPECT_EQ(core.objects.size(), 3u);
+  EXPECT_EQ(core.Objects().size(), 3u);
 }
 
 }  // namespace
@@ -488,8 +489,8 @@ TEST(StandInStagesTest, EveryStageLoadsAndStoresBackUnchanged) {
   size_t total = 0;
   for (uint16_t stage = 0; stage < kMainStageCount; ++stage) {
     core.LoadStage(stage);
-    EXPECT_GE(core.objectCapacity, core.objects.size()) << stage;
-    total += core.objects.size();
+    EXPECT_GE(core.ObjectCapacity(), core.Objects().size()) << stage;
+    total += core.Objects().size();
     core.StoreObjects();
   }
   EXPECT_GT(total, kMainStageCount);

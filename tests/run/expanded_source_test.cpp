@@ -57,7 +57,7 @@ TEST(ExpandedSourceTest, EveryRunEqualsAFreshRun) {
     ASSERT_TRUE(source);
     EXPECT_EQ(source->HasCopierHeader(), headered);
     EXPECT_TRUE(std::equal(source->SourceImage().begin(), source->SourceImage().end(),
-                           rom.begin() + (headered ? 512 : 0), rom.end()));
+                           rom.begin() + (headered ? kCopierHeaderSize : 0), rom.end()));
     // Twice over, so that a run leaving a trace in the source would show.
     for (int round = 0; round < 2; ++round) {
       for (const OptionSet& set : kOptionSets) {

@@ -60,8 +60,8 @@ class RunTest : public ::testing::Test {
   RunResult Run(const std::vector<uint8_t>& rom, const RunOptions& o,
                 const Clock& clock = FixedClock) {
     RunResult r = RandomizeImage(rom, o, sink_, clock);
-    header_ = r.file.size() > 0x400000 ? r.file.size() - 0x400000 : 0;
-    image_.assign(r.file.begin() + static_cast<std::ptrdiff_t>(header_), r.file.end());
+    image_.assign(r.Image().begin(), r.Image().end());
+    header_ = r.file.size() - image_.size();
     return r;
   }
 
@@ -141,7 +141,6 @@ TEST_F(RunTest, CodeTextEndsAtItsFixedPlaceAndChecksumsIncludeIt) {
 
   QuelmCore check;
   check.LoadFromBytes(r.file);
-  check.imageSize = static_cast<uint32_t>(r.file.size());
   EXPECT_EQ(r.crc32, check.Crc32());
   EXPECT_EQ(r.checksum16, check.Checksum16());
   char expected[64];
@@ -258,7 +257,7 @@ TEST_F(RunTest, PassesRunInTheirFixedOrderAndUncheckedOnesDrawNothing) {
     expected.LoadFromBytes(rom);
     ASSERT_NE(expected.Identify(), 0);
     ASSERT_TRUE(expected.Expand());
-    expected.LoadStage(expected.currentStage);
+    expected.LoadStage(expected.CurrentStage());
     RandomSource rng;
     rng.Seed(0x1A2B3C4D);
     SpoilerReport spoiler;
@@ -350,8 +349,9 @@ TEST_F(RunTest, CopierHeaderDoesNotChangeTheImage) {
   const std::vector<uint8_t> image = ImageBytes();
   RunResult b = Run(headed, Options());
   ASSERT_TRUE(b.produced);
-  EXPECT_EQ(header_, 512u);
-  EXPECT_TRUE(std::equal(headed.begin(), headed.begin() + 512, b.file.begin()));
+  EXPECT_EQ(header_, kCopierHeaderSize);
+  EXPECT_EQ(ImageBytes().size(), kExpandedImageSize);
+  EXPECT_TRUE(std::equal(headed.begin(), headed.begin() + kCopierHeaderSize, b.file.begin()));
   EXPECT_EQ(a.checksumLine, b.checksumLine);
   EXPECT_TRUE(ImageBytes() == image);
 }

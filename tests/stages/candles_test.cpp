@@ -97,7 +97,7 @@ TEST_F(CandlesTest, StaticDrawsOneDropPerCandle) {
     reported[stage].push_back(IntField(r, "drop").value());
   }
   EXPECT_EQ(reported, written);
-  EXPECT_EQ(core.currentStage, 67);
+  EXPECT_EQ(core.CurrentStage(), 67);
   // The dynamic table is left alone.
   EXPECT_EQ(core.Read8(0x100000), 0);
 }

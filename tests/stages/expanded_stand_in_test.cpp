@@ -26,7 +26,7 @@ class ExpandedStandInTest : public StagePassTest {
 TEST_F(ExpandedStandInTest, ExpansionGivesWhatThePassesRead) {
   LoadExpanded(1);
   for (uint32_t s = 0; s < 68; ++s) {
-    EXPECT_EQ(core.unpackedIndex[s].count(0x7E8000), 1u) << "layout copy of stage " << s;
+    EXPECT_EQ(core.UnpackedBlocks().at(s).count(0x7E8000), 1u) << "layout copy of stage " << s;
   }
   EXPECT_TRUE(SubweaponTilesOffset(core).has_value());
   EXPECT_TRUE(WalkStageLinks(core, {}).consistent);
@@ -52,7 +52,7 @@ TEST_F(ExpandedStandInTest, AllStagePassesRunCleanly) {
           StageOrderPass(ctx);
           EXPECT_FALSE(ctx.stageOrderError)
               << "stand-in " << sampleSeed << " reverse " << int(reverse) << " dynamic " << dynamic;
-          EXPECT_EQ(core.outOfRangeWrites, 0u);
+          EXPECT_EQ(core.OutOfRangeWrites(), 0u);
           images[round].assign(core.Image().begin(), core.Image().end());
           states[round] = rng.State();
         }
@@ -66,7 +66,7 @@ TEST_F(ExpandedStandInTest, AllStagePassesRunCleanly) {
 TEST_F(ExpandedStandInTest, ReversalEditsLandInTheExpandedTables) {
   LoadExpanded(2);
   const size_t count14 = ObjectsOf(14).size();
-  const uint32_t layout29 = core.unpackedIndex[29][0x7E8000].offset;
+  const uint32_t layout29 = core.UnpackedBlocks().at(29).at(0x7E8000).offset;
   ctx.checks[kLevelReverse] = 2;
   rng.Seed(5);
   StageOrderPass(ctx);

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "../support/quelm_core_access.h"
 #include "randomizer/spoiler_records.h"
 #include "stage_fixture.h"
 #include "stages/item_gfx.h"
@@ -90,9 +91,9 @@ TEST_F(ItemGfxTest, MissingOrShortTileBlockChangesNothing) {
   for (uint32_t size : {0u, 57u * 32u}) {
     Prepare(1);
     if (size == 0) {
-      core.unpackedIndex[68].erase(0x6200);
+      QuelmCoreTestAccess::Unpacked(core)[68].erase(0x6200);
     } else {
-      core.unpackedIndex[68][0x6200].size = size;
+      QuelmCoreTestAccess::Unpacked(core)[68][0x6200].size = size;
     }
     const std::vector<uint8_t> before(core.Image().begin(), core.Image().end());
     rng.Seed(17);
@@ -100,9 +101,10 @@ TEST_F(ItemGfxTest, MissingOrShortTileBlockChangesNothing) {
     EXPECT_TRUE(std::equal(before.begin(), before.end(), core.Image().begin(), core.Image().end()));
     EXPECT_EQ(rng.State(), StateAfter(17, 4));
   }
-  core.unpackedIndex[68][0x6200] = UnpackedBlock{kSubweaponTiles, 58 * 32};
+  QuelmCoreTestAccess::Unpacked(core)[68][0x6200] = UnpackedBlock{kSubweaponTiles, 58 * 32};
   EXPECT_TRUE(SubweaponTilesOffset(core).has_value());
-  core.unpackedIndex[68][0x6200] = UnpackedBlock{0x3FFFF0, 58 * 32};  // runs off the image
+  QuelmCoreTestAccess::Unpacked(core)[68][0x6200] =
+      UnpackedBlock{0x3FFFF0, 58 * 32};  // runs off the image
   EXPECT_FALSE(SubweaponTilesOffset(core).has_value());
 }
 

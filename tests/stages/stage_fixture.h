@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "../support/quelm_core_access.h"
 #include "randomizer/random_source.h"
 #include "randomizer/run_context.h"
 #include "randomizer/spoiler.h"
@@ -59,12 +60,13 @@ inline void PrepareStandIn(QuelmCore& core, uint32_t sampleSeed) {
     const uint32_t layout = kLayoutCopies + 0x2000 * s;
     for (uint32_t i = 0; i < 0x2000; ++i)
       core.Write8(layout + i, static_cast<uint8_t>(fill.Next()));
-    core.unpackedIndex[s][0x7E8000] = UnpackedBlock{layout, 0x2000};
+    QuelmCoreTestAccess::Unpacked(core)[s][0x7E8000] = UnpackedBlock{layout, 0x2000};
   }
   for (uint32_t i = 0; i < kSubweaponTilesSize; ++i) {
     core.Write8(kSubweaponTiles + i, static_cast<uint8_t>(fill.Next()));
   }
-  core.unpackedIndex[68][0x6200] = UnpackedBlock{kSubweaponTiles, kSubweaponTilesSize};
+  QuelmCoreTestAccess::Unpacked(core)[68][0x6200] =
+      UnpackedBlock{kSubweaponTiles, kSubweaponTilesSize};
 }
 
 class StagePassTest : public ::testing::Test {
@@ -83,7 +85,7 @@ class StagePassTest : public ::testing::Test {
   // The objects of a stage as the engine loads them now.
   std::vector<StageObject> ObjectsOf(uint16_t stage) {
     core.LoadStage(stage);
-    return core.objects;
+    return {core.Objects().begin(), core.Objects().end()};
   }
 
   std::vector<uint8_t> Bytes(uint32_t offset, uint32_t size) const {

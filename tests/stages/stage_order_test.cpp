@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/quelm_core_access.h"
 #include "randomizer/spoiler_records.h"
 #include "stage_fixture.h"
 #include "stages/stage_links.h"
@@ -235,7 +236,7 @@ TEST_F(StageOrderTest, WalkRefusesASingleStageEnteredAtItsEnd) {
 
 TEST_F(StageOrderTest, JapaneseEditionResetsItsOwnFirstIndexTable) {
   Prepare(1);
-  core.isJapanese = 1;
+  QuelmCoreTestAccess::IsJapanese(core) = 1;
   core.Fill(0xB369, 68, 0xEE);
   ResetStageIndexTables(core);
   EXPECT_EQ(core.Read8(0xB369 + 67), 66);

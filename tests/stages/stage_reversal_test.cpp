@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "../support/quelm_core_access.h"
 #include "stage_fixture.h"
 #include "stages/reversal_edits.h"
 #include "stages/stage_lists.h"
@@ -187,7 +188,7 @@ TEST_F(StageReversalTest, LayoutBlocksLandInTheStagesLayoutCopy) {
   Prepare(1);
   Reverse(2, 11);
   // Stage 29 block (0, 0 / 6, 3) and stage 51 block (1, 0 / 0, 5).
-  const uint32_t width51 = (ObjectsOf(51), core.stageWidth);
+  const uint32_t width51 = (ObjectsOf(51), core.StageWidth());
   EXPECT_EQ(core.Read16(kLayoutCopies + 0x2000 * 29 + 2 * ((0 * 8 + 3) * 8 + 6)), 0x0007);
   EXPECT_EQ(core.Read16(kLayoutCopies + 0x2000 * 51 + 2 * (((0 * width51 + 1) * 8 + 5) * 8 + 0)),
             0x003C);
@@ -227,12 +228,12 @@ TEST_F(StageReversalTest, ShortObjectListsAreNeverOverrun) {
   // Cut stage 10 after five objects and stage 6 after ten.
   for (auto [stage, keep] : {std::pair<uint16_t, size_t>{10, 5}, {6, 10}}) {
     core.LoadStage(stage);
-    ASSERT_GT(core.objects.size(), keep);
-    core.objects.resize(keep);
+    ASSERT_GT(core.Objects().size(), keep);
+    QuelmCoreTestAccess::Objects(core).resize(keep);
     core.StoreObjects();
   }
   const std::vector<StageObject> six = ObjectsOf(6);
-  const uint32_t writesBefore = core.outOfRangeWrites;
+  const uint32_t writesBefore = core.OutOfRangeWrites();
   rng.Seed(1);
   ApplyReversalEdits(core, rng, 10);
   ApplyReversalEdits(core, rng, 6);
@@ -243,7 +244,7 @@ TEST_F(StageReversalTest, ShortObjectListsAreNeverOverrun) {
   EXPECT_EQ(Bytes(0x130000 + 256 * 10 + 4 * 23, 4), (std::vector<uint8_t>{3, 1, 12, 0}));
   EXPECT_EQ(ObjectsOf(6), six);
   EXPECT_EQ(core.Read16(kLayoutCopies + 0x2000 * 6 + 2 * ((5 * 8 + 4) * 8 + 3)), 0x803F);
-  EXPECT_EQ(core.outOfRangeWrites, writesBefore);
+  EXPECT_EQ(core.OutOfRangeWrites(), writesBefore);
 }
 
 }  // namespace

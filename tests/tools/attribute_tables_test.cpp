@@ -56,7 +56,7 @@ TEST(AttributeTables, PassesRunOverTheStandInImage) {
                             BossSpeedPass, EnemyHealthPass, EnemySpeedPass}) {
     pass(ctx);
   }
-  EXPECT_EQ(core.outOfRangeWrites, 0u);
+  EXPECT_EQ(core.OutOfRangeWrites(), 0u);
   // Static Easy: every health entry other than the marks grew by exactly 1.
   for (uint32_t i = 0; i < 128; ++i) {
     const uint16_t before = Word(file, 0xAC00 + 2 * i);

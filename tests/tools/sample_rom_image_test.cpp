@@ -37,24 +37,24 @@ TEST(SampleRomImage, LoadsAndIdentifiesWithAndWithoutCopierHeader) {
     const std::vector<uint8_t> plain = BuildSampleRom(Options(seed));
     const std::vector<uint8_t> headered = BuildSampleRom(Options(seed, true));
     ASSERT_EQ(plain.size(), kImageSize) << seed;
-    ASSERT_EQ(headered.size(), kImageSize + 512) << seed;
-    EXPECT_TRUE(
-        std::all_of(headered.begin(), headered.begin() + 512, [](uint8_t v) { return v == 0; }));
+    ASSERT_EQ(headered.size(), kImageSize + kCopierHeaderSize) << seed;
+    EXPECT_TRUE(std::all_of(headered.begin(), headered.begin() + kCopierHeaderSize,
+                            [](uint8_t v) { return v == 0; }));
 
     struct Case {
       const std::vector<uint8_t>& file;
       uint16_t headerOffset;
-    } cases[] = {{plain, 0}, {headered, 512}};
+    } cases[] = {{plain, 0}, {headered, kCopierHeaderSize}};
     for (const Case& c : cases) {
       QuelmCore core;
       core.LoadFromBytes(c.file);
-      EXPECT_EQ(core.headerOffset, c.headerOffset) << "seed " << seed;
-      EXPECT_EQ(core.imageSize, kImageSize) << "seed " << seed;
+      EXPECT_EQ(core.HeaderOffset(), c.headerOffset) << "seed " << seed;
+      EXPECT_EQ(core.ImageSize(), kImageSize) << "seed " << seed;
       EXPECT_EQ(core.Identify(), 1) << "seed " << seed << " header " << c.headerOffset;
-      EXPECT_EQ(core.variant, 0);
-      EXPECT_EQ(core.isJapanese, 0);
-      EXPECT_EQ(core.stageCount, 68u);
-      EXPECT_FALSE(core.expanded);
+      EXPECT_EQ(core.Variant(), 0);
+      EXPECT_EQ(core.IsJapanese(), 0);
+      EXPECT_EQ(core.StageCount(), 68u);
+      EXPECT_FALSE(core.IsExpanded());
       EXPECT_TRUE(std::equal(core.Image().begin(), core.Image().end(), plain.begin()))
           << "seed " << seed << " header " << c.headerOffset;
     }
@@ -103,9 +103,9 @@ TEST(SampleRomImage, OtherTitlesIdentifyAsTheEngineSays) {
     o.title = c.title;
     QuelmCore core;
     core.LoadFromBytes(BuildSampleRom(o));
-    EXPECT_EQ(core.headerOffset, 0) << c.title;
+    EXPECT_EQ(core.HeaderOffset(), 0) << c.title;
     EXPECT_EQ(core.Identify(), c.result) << c.title;
-    EXPECT_EQ(core.isJapanese, c.isJapanese) << c.title;
+    EXPECT_EQ(core.IsJapanese(), c.isJapanese) << c.title;
   }
 }
 
@@ -128,14 +128,14 @@ TEST(SampleRomImage, BrokenChecksumPair) {
 
     QuelmCore core;
     core.LoadFromBytes(image);
-    EXPECT_EQ(core.headerOffset, 512) << seed;
-    EXPECT_EQ(core.imageSize, kImageSize - 512) << seed;
+    EXPECT_EQ(core.HeaderOffset(), kCopierHeaderSize) << seed;
+    EXPECT_EQ(core.ImageSize(), kImageSize - kCopierHeaderSize) << seed;
     EXPECT_EQ(core.Identify(), 0) << seed;
-    EXPECT_EQ(core.variant, 255);
+    EXPECT_EQ(core.Variant(), 255);
 
     o.copierHeader = true;
     core.LoadFromBytes(BuildSampleRom(o));
-    EXPECT_EQ(core.headerOffset, 512) << seed;
+    EXPECT_EQ(core.HeaderOffset(), kCopierHeaderSize) << seed;
     EXPECT_EQ(core.Identify(), 1) << seed;
   }
 }
@@ -166,8 +166,8 @@ TEST(SampleRomImage, OpensFromAFile) {
   EXPECT_EQ(read->bytes, bytes);
   QuelmCore core;
   core.LoadFromBytes(read->bytes);
-  EXPECT_EQ(core.headerOffset, 512);
-  EXPECT_EQ(core.imageSize, kImageSize);
+  EXPECT_EQ(core.HeaderOffset(), kCopierHeaderSize);
+  EXPECT_EQ(core.ImageSize(), kImageSize);
   EXPECT_EQ(core.Identify(), 1);
   fs::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "../support/quelm_core_access.h"
 #include "rom/quelm_core.h"
 #include "sample_rom/sample_rom.h"
 
@@ -33,7 +34,7 @@ std::vector<LoadedStage> LoadAll(QuelmCore& core, uint32_t seed) {
   std::vector<LoadedStage> stages(kStages);
   for (uint32_t s = 0; s < kStages; ++s) {
     core.LoadStage(static_cast<uint16_t>(s));
-    stages[s] = {core.objects, core.objectCapacity, core.stageWidth, core.stageHeight,
+    stages[s] = {ObjectsOf(core), core.ObjectCapacity(), core.StageWidth(), core.StageHeight(),
                  core.Read16(kPointerTable + 2 * s)};
   }
   return stages;
@@ -93,7 +94,7 @@ TEST(SampleStageTables, ObjectsFitTheirStageAndKeepTheGameOrder) {
       core.LoadStage(static_cast<uint16_t>(s));
       const std::vector<uint8_t> before(core.Image().begin(), core.Image().end());
       core.SortObjects();
-      EXPECT_EQ(core.objects, st.objects) << "seed " << seed << " stage " << s;
+      EXPECT_EQ(ObjectsOf(core), st.objects) << "seed " << seed << " stage " << s;
       core.StoreObjects();
       EXPECT_TRUE(std::equal(before.begin(), before.end(), core.Image().begin()))
           << "seed " << seed << " stage " << s;

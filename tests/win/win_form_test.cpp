@@ -20,6 +20,7 @@
 #include "win/main_window.h"
 #include "win/registry_settings.h"
 #include "win/resource.h"
+#include "win/tool_tip_strings.h"
 #include "win/win_text.h"
 
 namespace quelm::win {
@@ -104,7 +105,7 @@ class WinFormTest : public ::testing::Test {
                    reinterpret_cast<LPARAM>(Item(IDC_COMMON_DIFFICULTY)));
     const std::string digits = kGolden.code.substr(kGolden.code.size() - 21);
     for (size_t k = 0; k < kSettingCount; ++k) {
-      const int id = kSettingsTable[k].controlId;
+      const int id = form::kSettingControlIds[k];
       if (!::IsWindowEnabled(Item(id))) {
         window_.Model().SetCheckState(k, digits[k] - '0');  // no pass behind it: the code sets it
         continue;
@@ -123,7 +124,7 @@ TEST_F(WinFormTest, FirstStartShowsTheDefaultForm) {
   CreateWindowUnderTest();
   const FormView& form = window_.Form();
   for (size_t k = 0; k < kSettingCount; ++k) {
-    EXPECT_EQ(Check(kSettingsTable[k].controlId), kSettingsTable[k].defaultState)
+    EXPECT_EQ(Check(form::kSettingControlIds[k]), kSettingsTable[k].defaultState)
         << kSettingsTable[k].name;
   }
   EXPECT_EQ(Text(IDC_COMMON_RANDTYPE), "Dynamic");
@@ -144,13 +145,8 @@ TEST_F(WinFormTest, FirstStartShowsTheDefaultForm) {
 
 // Each tool tip's string resource holds the text the form's tables give that control.
 TEST(WinResources, ToolTipResourcesHoldTheTablesTexts) {
-  for (const form::FormControl& c : form::kFormControls) {
-    if (c.toolTipTextId != 0) {
-      EXPECT_EQ(Narrow(LoadText(static_cast<UINT>(c.toolTipTextId))), c.toolTip) << c.controlId;
-    }
-  }
-  for (const SettingEntry& s : kSettingsTable) {
-    EXPECT_EQ(Narrow(LoadText(static_cast<UINT>(s.toolTipTextId))), s.toolTip) << s.name;
+  for (const ToolTipString& tip : kToolTipStrings) {
+    EXPECT_EQ(Narrow(LoadText(tip.textId)), form::ToolTipOf(tip.controlId)) << tip.controlId;
   }
 }
 

@@ -121,9 +121,9 @@ val Tables() {
     const SettingEntry& entry = kSettingsTable[k];
     val js = val::object();
     js.set("name", std::string(entry.name));
-    js.set("controlId", entry.controlId);
+    js.set("controlId", form::kSettingControlIds[k]);
     js.set("defaultState", entry.defaultState);
-    js.set("toolTip", std::string(form::ToolTipOf(entry.controlId)));
+    js.set("toolTip", std::string(form::ToolTipOf(form::kSettingControlIds[k])));
     js.set("tristate", entry.threeState);
     js.set("label", std::string(entry.label));
     js.set("group", std::string(GroupTitle(entry.group)));
