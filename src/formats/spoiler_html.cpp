@@ -24,14 +24,18 @@ struct SectionView {
   std::string_view titleStart;
   std::string_view kind;
   View view;
-  std::array<std::string_view, 4> attributes;  // empty ones unused; none: every record
+  std::array<std::string_view, 8> attributes;  // empty ones unused; none: every record
 };
 constexpr SectionView kSectionViews[] = {
     {"Player health", "player", View::kValues, {"health"}},
-    {"Player speed", "player", View::kValues, {"runningSpeed", "secondSpeed", "movementScale"}},
+    {"Player speed",
+     "player",
+     View::kValues,
+     {"runningSpeed", "secondSpeed", "movementScale", "runningSpeedWord", "secondSpeedWord",
+      "movementWord", "cleared"}},
     {"Player gravity", "player", View::kValues, {"gravity"}},
     {"Whip damage", "whip", View::kValues, {"damage"}},
-    {"Whip length", "whip", View::kValues, {"length"}},
+    {"Whip length", "whip", View::kValues, {"length", "mask", "lengthFlag"}},
     {"Item damage", "item", View::kValues, {}},
     {"Boss behavior", "boss", View::kValues, {"attackPattern", "choice", "timing", "fixed"}},
     {"Boss speed", "boss", View::kValues, {"speed", "movement"}},

@@ -26,6 +26,12 @@ constexpr AttributeWord kAttributeWords[] = {
     {"movementScale", "movement scale"},
     {"gravity", "gravity"},
     {"fixed", "fixed"},
+    {"runningSpeedWord", "running speed word"},
+    {"secondSpeedWord", "second speed word"},
+    {"movementWord", "movement word"},
+    {"cleared", "cleared word"},
+    {"mask", "length mask"},
+    {"lengthFlag", "length flag"},
 };
 
 // What a row is about, e.g. "Whip entry 2 damage", "Movement word at 0x81D1E7".

@@ -22,10 +22,13 @@ constexpr KindKey kKindKeys[] = {
     {"boss", "bosses"},
     {"enemy", "enemies"},
     {"stage", "stageOrder"},
+    {"stageExit", "stageExits"},
     {"candle", "candles"},
     {"candleDropShare", "candleDropShares"},
     {"itemPicture", "itemPictures"},
     {"crusher", "crushers"},
+    {"patch", "patches"},
+    {"stageEdit", "stageEdits"},
 };
 
 // A record's fields as members of `object`; a repeated key keeps its last value.

@@ -1,8 +1,10 @@
 #include "randomizer/attribute_common.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "randomizer/settings_table.h"
+#include "randomizer/spoiler_writes.h"
 
 namespace quelm::attr {
 
@@ -26,11 +28,52 @@ uint16_t ScaleSignedWordSingle(uint16_t w, float k) {
   return static_cast<uint16_t>(static_cast<int64_t>(product));
 }
 
+namespace {
+
+// Where SetLayoutBlock puts block (0, row) of screen (6, 2) of the current stage, for the report:
+// the stage's layout copy kept by the expansion, screens row by row, 8 x 8 words each.
+std::optional<uint32_t> FloorBlockOffset(const QuelmCore& core, int32_t row) {
+  const auto stage = core.UnpackedBlocks().find(core.CurrentStage());
+  if (stage == core.UnpackedBlocks().end()) return std::nullopt;
+  const auto block = stage->second.find(0x7E4000u + core.LayoutWramOffset());
+  if (block == stage->second.end()) return std::nullopt;
+  const int64_t screen = int64_t{2} * core.StageWidth() + 6;
+  const int64_t at = int64_t{block->second.offset} + 2 * ((screen * 8 + row) * 8);
+  if (!core.InImage(static_cast<uint64_t>(at), 2)) return std::nullopt;
+  return static_cast<uint32_t>(at);
+}
+
+}  // namespace
+
 void FixStage23Floor(RunContext& ctx) {
   constexpr uint16_t kStage = 23;
-  ctx.core.LoadStage(kStage);
-  ctx.core.SetLayoutBlock(6, 2, 0, 1, 3);
-  ctx.core.SetLayoutBlock(6, 2, 0, 2, 7);
+  struct FloorBlock {
+    int32_t row;
+    uint16_t value;
+  };
+  constexpr FloorBlock kBlocks[] = {{1, 3}, {2, 7}};
+  QuelmCore& core = ctx.core;
+  core.LoadStage(kStage);
+  for (const FloorBlock& b : kBlocks) {
+    const std::optional<uint32_t> at = FloorBlockOffset(core, b.row);
+    const uint16_t before = at ? core.Read16(*at) : 0;
+    core.SetLayoutBlock(6, 2, 0, b.row, b.value);
+    // Only a block the engine wrote is reported: without a layout copy nothing is written.
+    if (!at || core.Read16(*at) != b.value) continue;
+    const SnesAddress address = OffsetToLoRom(*at);
+    ctx.spoiler.Record("stageEdit", {{"pass", PassTitle(ctx)},
+                                     {"stage", int64_t{kStage}},
+                                     {"attribute", "layoutBlock"},
+                                     {"screenColumn", int64_t{6}},
+                                     {"screenRow", int64_t{2}},
+                                     {"blockColumn", int64_t{0}},
+                                     {"blockRow", int64_t{b.row}},
+                                     {"address", int64_t{address.value()}},
+                                     {"old", int64_t{before}},
+                                     {"new", int64_t{b.value}},
+                                     {"fixed", true}});
+    FixedWordLine(ctx, address, b.value);
+  }
 }
 
 void PutWord(QuelmCore& core, SnesAddress address, uint32_t value) {
@@ -54,6 +97,7 @@ void ScaleDamageWord(RunContext& ctx, uint32_t offset, double factor, const std:
   ctx.core.Write16(offset, after);
   ctx.spoiler.Record(kind, {{"attribute", "damage"},
                             {"index", int64_t{index}},
+                            {"address", int64_t{OffsetToLoRom(offset).value()}},
                             {"old", int64_t{before}},
                             {"new", int64_t{after}},
                             {"factor", factor}});

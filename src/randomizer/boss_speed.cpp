@@ -3,6 +3,7 @@
 
 #include "randomizer/attribute_common.h"
 #include "randomizer/attribute_passes.h"
+#include "randomizer/spoiler_writes.h"
 
 namespace quelm {
 namespace {
@@ -59,8 +60,8 @@ void BossSpeedPass(RunContext& ctx) {
   const uint32_t d = static_cast<uint32_t>(rng.Int(160, 192));
   attr::PutRecordedWord(ctx, "boss", "speed", kStepFour, d);
 
-  attr::PutRecordedWord(ctx, "boss", "speed", kFixedDown, 0xFFFC);
-  attr::PutRecordedWord(ctx, "boss", "speed", kFixedUp, 4);
+  PutFixedWord(ctx, "boss", "speed", kFixedDown, 0xFFFC);
+  PutFixedWord(ctx, "boss", "speed", kFixedUp, 4);
 
   const uint32_t e = static_cast<uint32_t>(rng.Int(4, 5));
   attr::PutRecordedWord(ctx, "boss", "speed", kStepSix, (0x1000 * e - 0x6000) & 0xFFFF);

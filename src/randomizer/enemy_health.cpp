@@ -5,6 +5,7 @@
 
 #include "randomizer/attribute_common.h"
 #include "randomizer/attribute_passes.h"
+#include "randomizer/spoiler_writes.h"
 
 namespace quelm {
 namespace {
@@ -67,6 +68,7 @@ void StaticHealth(RunContext& ctx, int32_t low, int32_t high) {
                      std::to_string(n));
     ctx.spoiler.Record("enemy", {{"attribute", "health"},
                                  {"index", int64_t{i}},
+                                 {"address", int64_t{OffsetToLoRom(offset).value()}},
                                  {"old", int64_t{static_cast<int16_t>(h)}},
                                  {"new", int64_t{n}}});
   }
@@ -75,7 +77,8 @@ void StaticHealth(RunContext& ctx, int32_t low, int32_t high) {
 void DynamicHealth(RunContext& ctx, int32_t low, int32_t high) {
   QuelmCore& core = ctx.core;
   const uint32_t table = LoRomToOffset(kChangeTable);
-  core.Fill(table, kChangeTableSize, 0);
+  // Enemies without health keep zeros here.
+  PutFixedFill(ctx, kChangeTable, kChangeTableSize, 0);
   for (uint32_t i = 0; i < kHealthCount; ++i) {
     const uint16_t h = core.Read16(LoRomToOffset(kHealthTable) + 2 * i);
     if (h == kSkipZero || h == kSkipMax) continue;
@@ -88,17 +91,19 @@ void DynamicHealth(RunContext& ctx, int32_t low, int32_t high) {
       if (d + base <= 0) d = 1 - base;
       core.Write16(table + 8 * i + 2 * j, static_cast<uint16_t>(d));
       changes += (j ? ", " : "") + std::to_string(static_cast<int16_t>(d));
-      ctx.spoiler.Record("enemy", {{"attribute", "healthChange"},
-                                   {"index", int64_t{i}},
-                                   {"column", int64_t{j}},
-                                   {"old", int64_t{base}},
-                                   {"new", int64_t{static_cast<int16_t>(d)}}});
+      ctx.spoiler.Record("enemy",
+                         {{"attribute", "healthChange"},
+                          {"index", int64_t{i}},
+                          {"column", int64_t{j}},
+                          {"address", int64_t{OffsetToLoRom(table + 8 * i + 2 * j).value()}},
+                          {"old", int64_t{base}},
+                          {"new", int64_t{static_cast<int16_t>(d)}}});
     }
     ctx.spoiler.Line("Enemy " + std::to_string(i) + ": health " + std::to_string(base) +
                      ", changes " + changes);
   }
-  core.WriteBytes(LoRomToOffset(kEntryJump), kEntryJumpBytes);
-  core.WriteBytes(LoRomToOffset(kSelectionRoutine), kSelectionRoutineBytes);
+  PutFixedBytes(ctx, kEntryJump, kEntryJumpBytes);
+  PutFixedBytes(ctx, kSelectionRoutine, kSelectionRoutineBytes);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "randomizer/attribute_common.h"
 #include "randomizer/attribute_passes.h"
+#include "randomizer/spoiler_writes.h"
 
 namespace quelm {
 namespace {
@@ -22,7 +23,7 @@ constexpr SnesAddress kFourthFraction = 0x82C1DE_snes;  // 0x141DE
 constexpr SnesAddress kFourthWhole = 0x82C1E3_snes;     // 0x141E3
 // Two instruction bytes turned into NOP, and the two operands that follow them.
 constexpr std::array<SnesAddress, 2> kNopBytes{0x82C4C7_snes, 0x82C4CE_snes};  // 0x144C7, 0x144CE
-constexpr uint8_t kNop = 0xEA;
+constexpr std::array<uint8_t, 1> kNop{0xEA};
 constexpr SnesAddress kFifthLimit = 0x82C4C9_snes;  // 0x144C9
 constexpr SnesAddress kFifthStep = 0x82C4D0_snes;   // 0x144D0
 static_assert(LoRomToOffset(kFifthStep) == 0x144D0);
@@ -30,7 +31,6 @@ static_assert(LoRomToOffset(kFifthStep) == 0x144D0);
 }  // namespace
 
 void EnemySpeedPass(RunContext& ctx) {
-  QuelmCore& core = ctx.core;
   RandomSource& rng = ctx.rng;
   ctx.spoiler.Section("Enemy speed");
 
@@ -47,9 +47,9 @@ void EnemySpeedPass(RunContext& ctx) {
   const uint32_t y = static_cast<uint32_t>(rng.Int(0, 3));
   const uint32_t third = 0x3000 + 0x1000 * y;
   attr::PutRecordedWord(ctx, "enemy", "speed", kThirdFraction, third);
-  attr::PutRecordedWord(ctx, "enemy", "speed", kThirdWhole, 1);
+  PutFixedWord(ctx, "enemy", "speed", kThirdWhole, 1);
   attr::PutRecordedWord(ctx, "enemy", "speed", kThirdInvertedFraction, 0xFFFF - third);
-  attr::PutRecordedWord(ctx, "enemy", "speed", kThirdInvertedWhole, 0xFFFE);
+  PutFixedWord(ctx, "enemy", "speed", kThirdInvertedWhole, 0xFFFE);
   ctx.spoiler.Line("Speed group 3: 1 + " + attr::Hex(third) + "/0x8000");
 
   const uint32_t z = static_cast<uint32_t>(rng.Int(2, 5));
@@ -59,7 +59,7 @@ void EnemySpeedPass(RunContext& ctx) {
   ctx.spoiler.Line("Speed group 4: " + std::to_string(3 + fourth / 0x8000) + " + " +
                    attr::Hex(fourth % 0x8000) + "/0x8000");
 
-  for (SnesAddress address : kNopBytes) core.Write8(LoRomToOffset(address), kNop);
+  for (SnesAddress address : kNopBytes) PutFixedBytes(ctx, address, kNop);
 
   const int32_t q = rng.Int(-5, -2);
   attr::PutRecordedWord(ctx, "enemy", "speed", kFifthLimit, static_cast<uint32_t>(0x120 + q));

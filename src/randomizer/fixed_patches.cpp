@@ -2,11 +2,10 @@
 // changes to the game's code. They draw nothing from the random source.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <span>
-#include <string>
 
 #include "randomizer/attribute_passes.h"
+#include "randomizer/spoiler_writes.h"
 #include "rom/lorom.h"
 
 namespace quelm {
@@ -43,18 +42,8 @@ static_assert(OffsetsAgree(), "every fixed patch's image offset must match its S
 
 void FixedGamePatches(RunContext& ctx) {
   ctx.spoiler.Section("Fixed game patches");
-  for (const FixedPatch& p : kFixedPatches) {
-    ctx.core.WriteBytes(p.offset, std::span<const uint8_t>(p.bytes.data(), p.length));
-    char line[48];
-    if (p.length == 1) {
-      std::snprintf(line, sizeof line, "$%02X:%04X <- %02X", p.address.bank(), p.address.low16(),
-                    p.bytes[0]);
-    } else {
-      std::snprintf(line, sizeof line, "$%02X:%04X <- %02X %02X", p.address.bank(),
-                    p.address.low16(), p.bytes[0], p.bytes[1]);
-    }
-    ctx.spoiler.Line(line);
-  }
+  for (const FixedPatch& p : kFixedPatches)
+    PutFixedBytes(ctx, p.address, std::span<const uint8_t>(p.bytes.data(), p.length));
 }
 
 }  // namespace quelm

@@ -7,6 +7,7 @@
 
 #include "randomizer/attribute_common.h"
 #include "randomizer/attribute_passes.h"
+#include "randomizer/spoiler_writes.h"
 
 namespace quelm {
 namespace {
@@ -74,11 +75,22 @@ uint16_t PartValue(const SplitSpeed& speed, Part part) {
   return 0;
 }
 
-void WriteSpeed(QuelmCore& core, const SpeedSlots& slots, const SplitSpeed& speed) {
-  core.Write16(LoRomToOffset(slots.fraction), PartValue(speed, Part::kFraction));
-  core.Write16(LoRomToOffset(slots.whole), PartValue(speed, Part::kWhole));
-  core.Write16(LoRomToOffset(slots.invertedFraction), PartValue(speed, Part::kInvertedFraction));
-  core.Write16(LoRomToOffset(slots.invertedWhole), PartValue(speed, Part::kInvertedWhole));
+// Writes the four words of a speed, each recorded as `attribute` with its address.
+void WriteSpeed(RunContext& ctx, const char* attribute, const SpeedSlots& slots,
+                const SplitSpeed& speed) {
+  attr::PutRecordedWord(ctx, "player", attribute, slots.fraction,
+                        PartValue(speed, Part::kFraction));
+  attr::PutRecordedWord(ctx, "player", attribute, slots.whole, PartValue(speed, Part::kWhole));
+  attr::PutRecordedWord(ctx, "player", attribute, slots.invertedFraction,
+                        PartValue(speed, Part::kInvertedFraction));
+  attr::PutRecordedWord(ctx, "player", attribute, slots.invertedWhole,
+                        PartValue(speed, Part::kInvertedWhole));
+}
+
+// A movement word scaled by `scale`, recorded with its address.
+void ScaleMovementWord(RunContext& ctx, uint32_t offset, float scale) {
+  attr::PutRecordedWord(ctx, "player", "movementWord", OffsetToLoRom(offset),
+                        attr::ScaleSignedWordSingle(ctx.core.Read16(offset), scale));
 }
 
 std::string SpeedText(const SplitSpeed& speed) {
@@ -88,20 +100,20 @@ std::string SpeedText(const SplitSpeed& speed) {
 }  // namespace
 
 void PlayerSpeedPass(RunContext& ctx) {
-  QuelmCore& core = ctx.core;
   ctx.spoiler.Section("Player speed");
 
   const int32_t step = ctx.rng.Int(1, 12);
   const SplitSpeed run = Split(0xC000u + 0x1000u * static_cast<uint32_t>(step));
-  WriteSpeed(core, kFirstSpeed, run);
+  WriteSpeed(ctx, "runningSpeedWord", kFirstSpeed, run);
 
   const int32_t multiple = ctx.rng.Int(1, 2);
   const SplitSpeed second =
       Split(0x6000u + 0x1000u * static_cast<uint32_t>(multiple) * static_cast<uint32_t>(step));
-  WriteSpeed(core, kSecondSpeed, second);
+  WriteSpeed(ctx, "secondSpeedWord", kSecondSpeed, second);
 
   for (const SpeedCopy& copy : kFirstSpeedCopies) {
-    core.Write16(LoRomToOffset(copy.address), PartValue(run, copy.part));
+    attr::PutRecordedWord(ctx, "player", "runningSpeedWord", copy.address,
+                          PartValue(run, copy.part));
   }
   ctx.spoiler.Line("Speed step " + std::to_string(step) + ": running speed " + SpeedText(run));
   ctx.spoiler.Line("Second speed (multiple " + std::to_string(multiple) +
@@ -117,30 +129,30 @@ void PlayerSpeedPass(RunContext& ctx) {
 
   const float scale = ctx.rng.Pick(std::vector<float>{0.0f, 0.5f, 1.0f, 2.0f});
   if (scale != 0.0f) {
-    for (uint32_t i = 0; i < kScaledHeadCount; ++i) {
-      const uint32_t offset = LoRomToOffset(kScaledHead) + 2 * i;
-      core.Write16(offset, attr::ScaleSignedWordSingle(core.Read16(offset), scale));
-    }
+    for (uint32_t i = 0; i < kScaledHeadCount; ++i)
+      ScaleMovementWord(ctx, LoRomToOffset(kScaledHead) + 2 * i, scale);
   }
-  for (uint32_t i = 0; i < kScaledTailCount; ++i) {
-    const uint32_t offset = LoRomToOffset(kScaledTail) + 2 * i;
-    core.Write16(offset, attr::ScaleSignedWordSingle(core.Read16(offset), scale));
-  }
+  for (uint32_t i = 0; i < kScaledTailCount; ++i)
+    ScaleMovementWord(ctx, LoRomToOffset(kScaledTail) + 2 * i, scale);
   ctx.spoiler.Line("Movement scale: " + attr::Factor(scale) +
                    (scale == 0.0f ? " (the first four movement words kept)" : ""));
   ctx.spoiler.Record("player", {{"attribute", "movementScale"}, {"new", double{scale}}});
 
-  for (SnesAddress address : kClearedWords) core.Write16(LoRomToOffset(address), 0);
+  for (SnesAddress address : kClearedWords) PutFixedWord(ctx, "player", "cleared", address, 0);
   attr::FixStage23Floor(ctx);
 }
 
 void PlayerGravityPass(RunContext& ctx) {
   const int32_t g = ctx.rng.Int(3, 6);
   const uint16_t gravity = static_cast<uint16_t>(g * 0x1000);
+  const uint16_t before = ctx.core.Read16(LoRomToOffset(kGravity));
   ctx.core.Write16(LoRomToOffset(kGravity), gravity);
   ctx.spoiler.Section("Player gravity");
   ctx.spoiler.Line("Gravity: " + attr::Hex(gravity));
-  ctx.spoiler.Record("player", {{"attribute", "gravity"}, {"new", int64_t{gravity}}});
+  ctx.spoiler.Record("player", {{"attribute", "gravity"},
+                                {"address", int64_t{kGravity.value()}},
+                                {"old", int64_t{before}},
+                                {"new", int64_t{gravity}}});
   attr::FixStage23Floor(ctx);
 }
 

@@ -3,6 +3,7 @@
 
 #include "randomizer/attribute_common.h"
 #include "randomizer/attribute_passes.h"
+#include "randomizer/spoiler_writes.h"
 
 namespace quelm {
 namespace {
@@ -45,6 +46,13 @@ void FixStage56Object(RunContext& ctx) {
   }
   object.x = kObjectFixNewX;
   core.StoreObjects();
+  ctx.spoiler.Record("stageEdit", {{"pass", PassTitle(ctx)},
+                                   {"stage", int64_t{kObjectFixStage}},
+                                   {"object", int64_t{kObjectFixIndex}},
+                                   {"attribute", "x"},
+                                   {"old", int64_t{kObjectFixOldX}},
+                                   {"new", int64_t{kObjectFixNewX}},
+                                   {"fixed", true}});
   ctx.spoiler.Line("Stage 56: the ninth object moved from x " + attr::Hex(kObjectFixOldX) + " to " +
                    attr::Hex(kObjectFixNewX));
 }
@@ -71,19 +79,41 @@ void WhipLengthPass(RunContext& ctx) {
   ctx.spoiler.Section("Whip length");
   for (uint32_t k = 0; k < 2; ++k) {
     const int32_t length = ctx.rng.Int(lowest, kWhipLengthHighest);
-    core.Write16(LoRomToOffset(kWhipLengths) + 2 * (k + 1), static_cast<uint16_t>(length));
-    core.Write16(LoRomToOffset(kWhipMasks) + 2 * (k + 1), static_cast<uint16_t>(32 * length - 1));
+    const SnesAddress lengthWord = OffsetToLoRom(LoRomToOffset(kWhipLengths) + 2 * (k + 1));
+    const SnesAddress maskWord = OffsetToLoRom(LoRomToOffset(kWhipMasks) + 2 * (k + 1));
+    const uint16_t oldMask = core.Read16(LoRomToOffset(maskWord));
+    core.Write16(LoRomToOffset(lengthWord), static_cast<uint16_t>(length));
+    core.Write16(LoRomToOffset(maskWord), static_cast<uint16_t>(32 * length - 1));
     ctx.spoiler.Line("Whip entry " + std::to_string(k + 2) + ": length " + std::to_string(length));
-    ctx.spoiler.Record(
-        "whip", {{"attribute", "length"}, {"index", int64_t{k + 2}}, {"new", int64_t{length}}});
+    ctx.spoiler.Record("whip", {{"attribute", "length"},
+                                {"index", int64_t{k + 2}},
+                                {"address", int64_t{lengthWord.value()}},
+                                {"new", int64_t{length}}});
+    ctx.spoiler.Record("whip", {{"attribute", "mask"},
+                                {"index", int64_t{k + 2}},
+                                {"address", int64_t{maskWord.value()}},
+                                {"old", int64_t{oldMask}},
+                                {"new", int64_t{32 * length - 1}}});
   }
-  core.Write16(LoRomToOffset(kWhipLengths), static_cast<uint16_t>(kWhipLengthHighest));
-  core.Write16(LoRomToOffset(kWhipMasks), static_cast<uint16_t>(32 * kWhipLengthHighest - 1));
-  core.Write16(LoRomToOffset(kWhipLengthFlag), 0);
+  // The first entry always takes the longest length, and the game's flag for it is cleared.
   ctx.spoiler.Line("Whip entry 1: length " + std::to_string(kWhipLengthHighest));
-  ctx.spoiler.Record(
-      "whip",
-      {{"attribute", "length"}, {"index", int64_t{1}}, {"new", int64_t{kWhipLengthHighest}}});
+  ctx.spoiler.Record("whip", {{"attribute", "length"},
+                              {"index", int64_t{1}},
+                              {"address", int64_t{kWhipLengths.value()}},
+                              {"new", int64_t{kWhipLengthHighest}},
+                              {"fixed", true}});
+  core.Write16(LoRomToOffset(kWhipLengths), static_cast<uint16_t>(kWhipLengthHighest));
+  FixedWordLine(ctx, kWhipLengths, static_cast<uint16_t>(kWhipLengthHighest));
+  constexpr uint16_t kFirstMask = 32 * kWhipLengthHighest - 1;
+  ctx.spoiler.Record("whip", {{"attribute", "mask"},
+                              {"index", int64_t{1}},
+                              {"address", int64_t{kWhipMasks.value()}},
+                              {"old", int64_t{core.Read16(LoRomToOffset(kWhipMasks))}},
+                              {"new", int64_t{kFirstMask}},
+                              {"fixed", true}});
+  core.Write16(LoRomToOffset(kWhipMasks), kFirstMask);
+  FixedWordLine(ctx, kWhipMasks, kFirstMask);
+  PutFixedWord(ctx, "whip", "lengthFlag", kWhipLengthFlag, 0);
   FixStage56Object(ctx);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "randomizer/spoiler_writes.h"
 #include "stages/candle_patches.h"
 #include "stages/drop_table.h"
 #include "stages/stage_passes.h"
@@ -11,6 +12,11 @@ namespace quelm {
 namespace {
 
 constexpr uint8_t kCandleKind = 1;
+
+// Writes the rows in table order, each recorded as fixed.
+void PutFixedBytePatches(RunContext& ctx, std::span<const BytePatch> rows) {
+  for (const BytePatch& row : rows) PutFixedBytes(ctx, row.address, row.bytes);
+}
 
 // Every candle of every stage gets its drop now, stored in the object lists.
 void DrawStaticDrops(RunContext& ctx, const CandleDropTable& table) {
@@ -39,10 +45,12 @@ void WriteDynamicDrops(RunContext& ctx, const CandleDropTable& table) {
   std::array<uint8_t, kDynamicDropTableSize> bytes = BuildDynamicDropTable(table);
   std::vector<uint8_t> shuffled(bytes.begin(), bytes.end());
   ctx.rng.Shuffle(shuffled);
-  ctx.core.WriteBytes(LoRomToOffset(candle_patches::kDynamicDropTable), shuffled);
-  WriteBytePatches(ctx.core, candle_patches::kDynamicPatches);
-
   ctx.spoiler.Section("Candle drops (Dynamic)");
+  ctx.core.WriteBytes(LoRomToOffset(candle_patches::kDynamicDropTable), shuffled);
+  // The shares below describe the table's bytes; their order is the shuffle's.
+  RecordDrawnBytes(ctx, candle_patches::kDynamicDropTable, kDynamicDropTableSize);
+  PutFixedBytePatches(ctx, candle_patches::kDynamicPatches);
+
   std::map<uint8_t, uint32_t> counts;
   for (uint8_t drop : shuffled) ++counts[drop];
   for (const auto& [drop, count] : counts) {
@@ -64,7 +72,7 @@ void CandlesPass(RunContext& ctx) {
   } else {
     DrawStaticDrops(ctx, table);
   }
-  WriteBytePatches(ctx.core, candle_patches::kCommonPatches);
+  PutFixedBytePatches(ctx, candle_patches::kCommonPatches);
 }
 
 }  // namespace quelm

@@ -184,7 +184,7 @@ void EditStage14(QuelmCore& core, RandomSource&) {
 
 void EditStage21(QuelmCore& core, RandomSource&) {
   core.LoadStage(21);
-  WriteBytePatches(core, reversal_patches::kStage21Patches);
+  WriteBytePatches(core, ReversalCodePatches(21));
   SetEntranceWords(core, 21, 0, kStage21Entrances);
   SetEntranceWords(core, 21, 1, kStage21Entrances);
 }
@@ -198,7 +198,7 @@ void EditStage22(QuelmCore& core, RandomSource&) {
   }
   SetParamRecord(core, 26, kDoorValue, kBackExit, kDoorWord);
   SetEntranceWords(core, 22, 1, kStage22EndEntrance);
-  WriteBytePatches(core, reversal_patches::kStage22Patches);
+  WriteBytePatches(core, ReversalCodePatches(22));
   SortAndStore(core);
 }
 
@@ -292,7 +292,7 @@ void EditStage57(QuelmCore& core, RandomSource& rng) {
     }
     core.StoreObjects();
   }
-  WriteBytePatches(core, reversal_patches::kStage57Patches);
+  WriteBytePatches(core, ReversalCodePatches(57));
 }
 
 struct StageEdit {
@@ -322,6 +322,19 @@ constexpr std::array<StageEdit, 18> kStageEdits{{
 }};
 
 }  // namespace
+
+std::span<const BytePatch> ReversalCodePatches(uint16_t stage) {
+  switch (stage) {
+    case 21:
+      return reversal_patches::kStage21Patches;
+    case 22:
+      return reversal_patches::kStage22Patches;
+    case 57:
+      return reversal_patches::kStage57Patches;
+    default:
+      return {};
+  }
+}
 
 void ApplyReversalEdits(QuelmCore& core, RandomSource& rng, uint16_t stage) {
   for (const StageEdit& e : kStageEdits) {

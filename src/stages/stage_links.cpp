@@ -8,28 +8,30 @@ namespace quelm {
 
 namespace {
 
-void WriteExit(QuelmCore& core, uint16_t stage, uint32_t exit, uint16_t target, uint8_t entrance) {
+void WriteExit(QuelmCore& core, uint16_t stage, uint32_t exit, uint16_t target, uint8_t entrance,
+               std::vector<StageExitWrite>* written) {
   const uint32_t at = core.StageEntry2Offset(exit, stage);
   core.Write8(at, static_cast<uint8_t>(target));
   core.Write8(at + 1, entrance);
+  if (written) written->push_back({stage, exit, target, entrance, at});
 }
 
 }  // namespace
 
 void WriteForwardLinks(QuelmCore& core, std::span<const uint16_t> order,
-                       std::span<const uint16_t> reversed) {
+                       std::span<const uint16_t> reversed, std::vector<StageExitWrite>* written) {
   uint16_t prev = kFirstStage;
   for (uint16_t e : order) {
     if (e != prev) {
       const uint32_t exit = ContainsStage(reversed, prev) ? 1 : 0;
-      WriteExit(core, prev, exit, e, ContainsStage(reversed, e) ? 1 : 0);
+      WriteExit(core, prev, exit, e, ContainsStage(reversed, e) ? 1 : 0, written);
     }
     prev = e;
   }
 }
 
 void WriteBackwardLinks(QuelmCore& core, std::span<const uint16_t> order,
-                        std::span<const uint16_t> reversed) {
+                        std::span<const uint16_t> reversed, std::vector<StageExitWrite>* written) {
   // Walked from the last stage down to the first; 0 means "no stage yet", which is safe since
   // stage 0 only ever comes last on this walk.
   uint16_t prev = 0;
@@ -37,7 +39,7 @@ void WriteBackwardLinks(QuelmCore& core, std::span<const uint16_t> order,
     const uint16_t e = *it;
     if (prev != 0) {
       const uint32_t exit = ContainsStage(reversed, prev) ? 0 : 1;
-      WriteExit(core, prev, exit, e, ContainsStage(reversed, e) ? 0 : 1);
+      WriteExit(core, prev, exit, e, ContainsStage(reversed, e) ? 0 : 1, written);
     }
     prev = e;
   }

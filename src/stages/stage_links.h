@@ -20,14 +20,26 @@ static_assert(LoRomToOffset(kStageIndexTableUs) == 0xB395);
 static_assert(LoRomToOffset(kStageIndexTableJp) == 0xB369);
 static_assert(LoRomToOffset(kStageIndexTable2) == 0xFBAC);
 
+// One exit a link writer set: two bytes at `offset`, the target stage and its entrance.
+struct StageExitWrite {
+  uint16_t stage;
+  uint32_t exit;
+  uint16_t target;
+  uint8_t entrance;
+  uint32_t offset;
+};
+
 // Links each stage of `order` to the next one. A stage in `reversed` is left forward through
 // exit 1 and entered forward at entrance 1; every other stage uses exit 0 and entrance 0.
+// Each exit written is added to `written` when given.
 void WriteForwardLinks(QuelmCore& core, std::span<const uint16_t> order,
-                       std::span<const uint16_t> reversed);
+                       std::span<const uint16_t> reversed,
+                       std::vector<StageExitWrite>* written = nullptr);
 // Links each stage of `order` back to the one before it: exit 1 and entrance 1 for a stage that
 // is played forward, exit 0 and entrance 0 for a reversed one.
 void WriteBackwardLinks(QuelmCore& core, std::span<const uint16_t> order,
-                        std::span<const uint16_t> reversed);
+                        std::span<const uint16_t> reversed,
+                        std::vector<StageExitWrite>* written = nullptr);
 
 struct StageWalkResult {
   bool consistent = true;  // false: the links make an unplayable sequence

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <string>
 
+#include "randomizer/spoiler_writes.h"
+#include "stages/reversal_edits.h"
 #include "stages/stage_links.h"
 #include "stages/stage_lists.h"
 #include "stages/stage_passes.h"
@@ -54,6 +56,31 @@ void ReportOrder(SpoilerReport& spoiler, const ChainSequence& chains,
                          " after " + std::to_string(walk.steps) + " stages)");
 }
 
+// Every exit the links were written to, the game code the edits of reversed stages wrote, and the
+// two stage index tables (always the same bytes).
+void ReportWrites(RunContext& ctx, const std::vector<StageExitWrite>& exits,
+                  const std::vector<uint16_t>& reversedStages) {
+  for (const StageExitWrite& w : exits) {
+    ctx.spoiler.Record("stageExit", {{"stage", int64_t{w.stage}},
+                                     {"exit", int64_t{w.exit}},
+                                     {"target", int64_t{w.target}},
+                                     {"entrance", int64_t{w.entrance}},
+                                     {"address", int64_t{OffsetToLoRom(w.offset).value()}}});
+  }
+  for (uint16_t stage : reversedStages) {
+    for (const BytePatch& row : ReversalCodePatches(stage))
+      RecordFixedBytes(ctx, row.address, row.bytes);
+  }
+  const QuelmCore& core = ctx.core;
+  for (SnesAddress table :
+       {core.IsJapanese() == 1 ? kStageIndexTableJp : kStageIndexTableUs, kStageIndexTable2}) {
+    std::vector<uint8_t> bytes(core.StageCount());
+    for (uint32_t n = 0; n < core.StageCount(); ++n)
+      bytes[n] = core.Read8(LoRomToOffset(table) + n);
+    if (!bytes.empty()) RecordFixedBytes(ctx, table, bytes);
+  }
+}
+
 }  // namespace
 
 void StageOrderPass(RunContext& ctx) {
@@ -72,14 +99,16 @@ void StageOrderPass(RunContext& ctx) {
       std::remove(linkedReversed.begin(), linkedReversed.end(), kForwardLinkedStage),
       linkedReversed.end());
 
-  WriteForwardLinks(core, order, linkedReversed);
-  WriteBackwardLinks(core, order, linkedReversed);
+  std::vector<StageExitWrite> exits;
+  WriteForwardLinks(core, order, linkedReversed, &exits);
+  WriteBackwardLinks(core, order, linkedReversed, &exits);
 
   const StageWalkResult walk = WalkStageLinks(core, linkedReversed);
   if (!walk.consistent) ctx.stageOrderError = true;
 
   ResetStageIndexTables(core);
   ReportOrder(ctx.spoiler, chains, reversedStages, linkedReversed, walk);
+  ReportWrites(ctx, exits, reversedStages);
 }
 
 }  // namespace quelm

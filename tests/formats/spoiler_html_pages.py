@@ -47,7 +47,9 @@ ATTRIBUTE_WORDS = {
     "attackPattern": "attack pattern", "choice": "choice", "timing": "timing",
     "speed": "speed", "movement": "movement word", "runningSpeed": "running speed",
     "secondSpeed": "second speed", "movementScale": "movement scale", "gravity": "gravity",
-    "fixed": "fixed",
+    "fixed": "fixed", "runningSpeedWord": "running speed word",
+    "secondSpeedWord": "second speed word", "movementWord": "movement word",
+    "cleared": "cleared word", "mask": "length mask", "lengthFlag": "length flag",
 }
 PREFIX = {"whip": "Whip entry %d ", "items": "Item entry %d ", "enemies": "Enemy %d "}
 

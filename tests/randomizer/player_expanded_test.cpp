@@ -6,9 +6,13 @@
 #include "randomizer/attribute_passes.h"
 #include "rom/quelm_core.h"
 #include "sample_rom/sample_rom.h"
+#include "spoiler_records.h"
 
 namespace quelm {
 namespace {
+
+using testing::IntField;
+using testing::IsFixed;
 
 class ExpandedPlayerTest : public ::testing::Test {
  protected:
@@ -16,6 +20,11 @@ class ExpandedPlayerTest : public ::testing::Test {
     core.LoadFromBytes(sample::BuildSampleRom({.seed = 11}));
     ASSERT_NE(core.Identify(), 0);
     ASSERT_TRUE(core.Expand());
+  }
+  size_t StageEdits() const {
+    size_t count = 0;
+    for (const SpoilerRecord& r : spoiler.Records()) count += r.kind == "stageEdit";
+    return count;
   }
   QuelmCore core;
   RandomSource rng;
@@ -42,6 +51,17 @@ TEST_F(ExpandedPlayerTest, SpeedAndGravityOpenStage23) {
     EXPECT_EQ(core.CurrentStage(), 23);
     EXPECT_EQ(core.Read16(row1), 3);
     EXPECT_EQ(core.Read16(row2), 7);
+    // Both blocks are in the report by address, marked as always written.
+    std::vector<std::pair<int64_t, int64_t>> reported;
+    for (const SpoilerRecord& r : spoiler.Records()) {
+      if (r.kind != "stageEdit") continue;
+      EXPECT_TRUE(IsFixed(r));
+      EXPECT_EQ(IntField(r, "stage"), 23);
+      reported.emplace_back(IntField(r, "address").value(), IntField(r, "new").value());
+    }
+    EXPECT_EQ(reported, (std::vector<std::pair<int64_t, int64_t>>{
+                            {OffsetToLoRom(row1).value(), 3}, {OffsetToLoRom(row2).value(), 7}}));
+    spoiler = SpoilerReport();
   }
   EXPECT_EQ(core.OutOfRangeWrites(), 0u);
 }
@@ -49,14 +69,17 @@ TEST_F(ExpandedPlayerTest, SpeedAndGravityOpenStage23) {
 TEST_F(ExpandedPlayerTest, WhipLengthMovesOnlyTheMatchingNinthObject) {
   core.LoadStage(56);
   std::vector<StageObject> expected = ObjectsOf(core);
+  bool moved = false;
   if (expected.size() > 8 && expected[8].kind == 2 && expected[8].type == 3 &&
       expected[8].param == 0 && expected[8].x == 0xA0) {
     expected[8].x = 0x90;
+    moved = true;
   }
   rng.Seed(5);
   WhipLengthPass(ctx);
   core.LoadStage(56);
   EXPECT_EQ(ObjectsOf(core), expected);
+  EXPECT_EQ(StageEdits(), moved ? 1u : 0u) << "a record only for a move made";
 
   // Make the ninth object match (adding records where the list is short) and run again.
   StageObject ninth;
@@ -78,6 +101,14 @@ TEST_F(ExpandedPlayerTest, WhipLengthMovesOnlyTheMatchingNinthObject) {
   EXPECT_EQ(core.Objects()[8].x, 0x90);
   EXPECT_EQ(core.Objects()[8].kind, 2);
   EXPECT_EQ(core.Objects()[8].type, 3);
+  // The move is in the report, marked as always made.
+  const SpoilerRecord& edit = spoiler.Records().back();
+  EXPECT_EQ(edit.kind, "stageEdit");
+  EXPECT_EQ(IntField(edit, "stage"), 56);
+  EXPECT_EQ(IntField(edit, "object"), 8);
+  EXPECT_EQ(IntField(edit, "old"), 0xA0);
+  EXPECT_EQ(IntField(edit, "new"), 0x90);
+  EXPECT_TRUE(IsFixed(edit));
 }
 
 }  // namespace

@@ -191,6 +191,8 @@ TEST_F(PlayerPassTest, StageFixWithoutLayoutCopyChangesNothing) {
   EXPECT_EQ(core.Read16(kBlockRow1), 0);
   EXPECT_EQ(core.Read16(kBlockRow2), 0);
   EXPECT_EQ(core.OutOfRangeWrites(), 0u);
+  for (const SpoilerRecord& r : spoiler.Records())
+    EXPECT_NE(r.kind, "stageEdit") << "a block reported that was not written";
 }
 
 }  // namespace

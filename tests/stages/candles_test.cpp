@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "randomizer/spoiler_records.h"
 #include "stage_fixture.h"
 #include "stages/drop_table.h"
 
@@ -82,6 +83,20 @@ TEST_F(CandlesTest, StaticDrawsOneDropPerCandle) {
   CandlesPass(ctx);
   EXPECT_EQ(rng.State(), mirror.State());
   EXPECT_EQ(AllObjects(), expected);
+  // The report names every candle's new drop, stage by stage in list order.
+  std::vector<std::vector<int64_t>> written(expected.size()), reported(expected.size());
+  for (size_t stage = 0; stage < expected.size(); ++stage) {
+    for (const StageObject& o : expected[stage])
+      if (o.kind == 1) written[stage].push_back(o.type);
+  }
+  for (const SpoilerRecord& r : spoiler.Records()) {
+    if (r.kind != "candle") continue;
+    const size_t stage = static_cast<size_t>(IntField(r, "stage").value());
+    ASSERT_LT(stage, reported.size());
+    EXPECT_EQ(IntField(r, "candle"), static_cast<int64_t>(reported[stage].size()));
+    reported[stage].push_back(IntField(r, "drop").value());
+  }
+  EXPECT_EQ(reported, written);
   EXPECT_EQ(core.CurrentStage(), 67);
   // The dynamic table is left alone.
   EXPECT_EQ(core.Read8(0x100000), 0);

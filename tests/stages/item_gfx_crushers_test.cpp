@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../support/quelm_core_access.h"
+#include "randomizer/spoiler_records.h"
 #include "stage_fixture.h"
 #include "stages/item_gfx.h"
 
@@ -48,6 +49,7 @@ TEST_F(ItemGfxTest, PicturesFollowThePermutation) {
     Prepare(1);
     const std::vector<uint8_t> before = Bytes(kSubweaponTiles, kSubweaponTilesSize);
     const std::vector<uint32_t> perm = PermFor(seed);
+    spoiler = SpoilerReport();
     rng.Seed(seed);
     ItemGfxPass(ctx);
     const std::vector<uint8_t> after = Bytes(kSubweaponTiles, kSubweaponTilesSize);
@@ -65,6 +67,14 @@ TEST_F(ItemGfxTest, PicturesFollowThePermutation) {
       if (perm[p] != p) put(kFirstTiles[p] + 2, Picture(before, kFirstTiles[perm[p]]));
     }
     EXPECT_EQ(after, expected) << "seed " << seed;
+    // The report names the picture each position shows now.
+    std::vector<int64_t> reported;
+    for (const SpoilerRecord& r : spoiler.Records()) {
+      if (r.kind != "itemPicture") continue;
+      EXPECT_EQ(IntField(r, "position"), static_cast<int64_t>(reported.size()));
+      reported.push_back(IntField(r, "picture").value());
+    }
+    EXPECT_EQ(reported, std::vector<int64_t>(perm.begin(), perm.end())) << "seed " << seed;
     if (seed == identity) {
       EXPECT_EQ(after, before);
     }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "../support/quelm_core_access.h"
+#include "randomizer/spoiler_records.h"
 #include "stage_fixture.h"
 #include "stages/stage_links.h"
 #include "stages/stage_lists.h"
@@ -34,6 +39,75 @@ class StageOrderTest : public StagePassTest {
     return order;
   }
 };
+
+// Without Reverse, every byte the pass changes is named by a record: each exit it linked (whose
+// record reads what the image holds) and both stage index tables, marked fixed.
+TEST_F(StageOrderTest, EveryChangedByteIsInTheReport) {
+  for (uint32_t seed : {5u, 2024u}) {
+    SCOPED_TRACE(seed);
+    Prepare(3);
+    // The index tables hold something else first, so that their rewrite shows.
+    core.Fill(0xB395, 68, 0xEE);
+    core.Fill(0xFBAC, 68, 0xEE);
+    ctx.checks[kLevelReverse] = 0;
+    spoiler = SpoilerReport();
+    const std::vector<uint8_t> before = Bytes(0, 0x400000);
+    rng.Seed(seed);
+    StageOrderPass(ctx);
+    const std::vector<uint8_t> after = Bytes(0, 0x400000);
+    const std::set<uint32_t> recorded = RecordedBytes(spoiler);
+    size_t changed = 0;
+    for (uint32_t offset = 0; offset < before.size(); ++offset) {
+      if (before[offset] == after[offset]) continue;
+      ++changed;
+      EXPECT_TRUE(recorded.count(offset)) << "offset 0x" << std::hex << offset;
+    }
+    EXPECT_GT(changed, 2u * 68u);
+    size_t exits = 0, fixedTables = 0;
+    for (const SpoilerRecord& r : spoiler.Records()) {
+      if (r.kind == "stageExit") {
+        ++exits;
+        const uint32_t at =
+            LoRomToOffset(SnesAddress(static_cast<uint32_t>(IntField(r, "address").value())));
+        EXPECT_EQ(core.Read8(at), IntField(r, "target"));
+        EXPECT_EQ(core.Read8(at + 1), IntField(r, "entrance"));
+      }
+      if (r.kind == "patch" && IsFixed(r)) ++fixedTables;
+    }
+    EXPECT_EQ(exits, 2u * 65u);
+    EXPECT_EQ(fixedTables, 2u);
+  }
+}
+
+// With every stage reversed, the game code the edits of stages 21, 22 and 57 write is in the
+// report as fixed rows, byte for byte as the image holds them.
+TEST_F(StageOrderTest, ReversalCodeIsInTheReport) {
+  Prepare(3);
+  ctx.checks[kLevelReverse] = 2;
+  rng.Seed(11);
+  StageOrderPass(ctx);
+  size_t rows = 0;
+  for (const SpoilerRecord& r : spoiler.Records()) {
+    const std::optional<int64_t> address = IntField(r, "address");
+    const bool indexTable = address == 0x81B395 || address == 0x81FBAC;
+    if (r.kind != "patch" || !address || indexTable) continue;
+    ++rows;
+    EXPECT_TRUE(IsFixed(r));
+    const uint32_t at = LoRomToOffset(SnesAddress(static_cast<uint32_t>(*address)));
+    std::string bytes;
+    for (int64_t i = 0; i < IntField(r, "length").value(); ++i) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%s%02X", i ? " " : "",
+                    core.Read8(at + static_cast<uint32_t>(i)));
+      bytes += hex;
+    }
+    std::string reported;
+    for (const SpoilerField& f : r.fields)
+      if (f.key == "bytes") reported = std::get<std::string>(f.value);
+    EXPECT_EQ(reported, bytes) << "at $" << std::hex << *address;
+  }
+  EXPECT_EQ(rows, 12u + 4u + 4u);
+}
 
 // Reverse unchecked: forward through exit 0 at entrance 0, backward through exit 1 at
 // entrance 1; 67 still leads to 68 and the links of 30 and 54 and stage 0's exit 1 stay.
