@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <optional>
 
+#include "form/form_texts.h"
 #include "win/dialogs.h"
 #include "win/dpi.h"
 #include "win/resource.h"
@@ -101,9 +102,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
       dpi_ = DpiOf(hwnd_);
-      statusBar_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0,
-                                     0, hwnd_, reinterpret_cast<HMENU>(kStatusBarId),
-                                     ::GetModuleHandleW(nullptr), nullptr);
+      statusBar_ = ::CreateWindowExW(
+          0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_TOOLTIPS, 0, 0, 0, 0, hwnd_,
+          reinterpret_cast<HMENU>(kStatusBarId), ::GetModuleHandleW(nullptr), nullptr);
       if (statusBar_ == nullptr) return -1;
       HMENU file = ::GetSubMenu(::GetMenu(hwnd_), 0);
       for (int i = 0; file != nullptr && i < ::GetMenuItemCount(file); ++i) {
@@ -253,7 +254,7 @@ void MainWindow::FitToForm() {
   ::SendMessageW(statusBar_, WM_SIZE, 0, 0);
 
   const int width = form.cx;
-  const int pane = ::MulDiv(60, static_cast<int>(dpi_), 96);
+  const int pane = ::MulDiv(40, static_cast<int>(dpi_), 96);  // "SCRL" and the pane's margins
   const int parts[] = {width - 3 * pane, width - 2 * pane, width - pane, -1};
   ::SendMessageW(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
   ::SendMessageW(statusBar_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L"CAP"));
@@ -329,11 +330,38 @@ void MainWindow::FormChanged(unsigned parts) {
 void MainWindow::ShowStatus() {
   ::SendMessageW(statusBar_, SB_SETTEXTW, 0,
                  reinterpret_cast<LPARAM>(Widen(std::string(model_.StatusText())).c_str()));
+  ::SendMessageW(statusBar_, SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(L""));
 }
 
 void MainWindow::ShowNotice(const std::string& text) {
   if (text.empty()) return;
-  ::SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+  // "Saved <path>" rarely fits the message pane: "Saved " stays, the middle of the path gives
+  // way so that its end stays in view, and the whole text is the pane's tool tip.
+  const std::wstring whole = Widen(text);
+  const std::wstring prefix = whole.starts_with(Widen(std::string(form::kSavedNoticePrefix)))
+                                  ? Widen(std::string(form::kSavedNoticePrefix))
+                                  : L"";
+  std::wstring path = whole.substr(prefix.size()) + std::wstring(4, L'\0');  // room for "..."
+  RECT pane{};
+  ::SendMessageW(statusBar_, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&pane));
+  pane.right -= ::MulDiv(8, static_cast<int>(dpi_), 96);  // the pane's own margins
+  if (HDC screen = ::GetDC(statusBar_)) {
+    if (HDC dc = ::CreateCompatibleDC(screen)) {  // measured and cut off screen
+      const HGDIOBJ old =
+          ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(statusBar_, WM_GETFONT, 0, 0)));
+      RECT used = pane;
+      ::DrawTextW(dc, prefix.c_str(), -1, &used, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+      pane.left += used.right - used.left;
+      ::DrawTextW(dc, path.data(), -1, &pane,
+                  DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_NOPREFIX);
+      ::SelectObject(dc, old);
+      ::DeleteDC(dc);
+    }
+    ::ReleaseDC(statusBar_, screen);
+  }
+  const std::wstring shown = prefix + path.c_str();
+  ::SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+  ::SendMessageW(statusBar_, SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(whole.c_str()));
   noticeShown_ = true;
   ::SetTimer(hwnd_, kNoticeTimer, kNoticeMilliseconds, nullptr);
 }
@@ -364,6 +392,15 @@ void MainWindow::ShowRecentFiles() {
 }
 
 std::string MainWindow::StatusText() const {
+  // A notice cut to fit the pane is whole in the pane's tool tip.
+  std::wstring tip(32768, L'\0');
+  ::SendMessageW(statusBar_, SB_GETTIPTEXTW, MAKEWPARAM(0, tip.size()),
+                 reinterpret_cast<LPARAM>(tip.data()));
+  tip.resize(std::wcslen(tip.c_str()));
+  return tip.empty() ? StatusPaneText() : Narrow(tip);
+}
+
+std::string MainWindow::StatusPaneText() const {
   const LRESULT length = ::SendMessageW(statusBar_, SB_GETTEXTLENGTHW, 0, 0);
   std::wstring text(static_cast<size_t>(LOWORD(length)) + 1, L'\0');
   ::SendMessageW(statusBar_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));

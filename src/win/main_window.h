@@ -32,8 +32,10 @@ class MainWindow final : public form::FormListener {
   void SetMessageSink(MessageSink& sink) { sink_.other = &sink; }
   // File dialogs are the system's unless another chooser is installed (tests choose).
   void SetFileChooser(FileChooser& chooser) { chooser_ = &chooser; }
-  // The status pane's text.
+  // The status pane's text, whole.
   std::string StatusText() const;
+  // What the message pane shows: a notice too long for it with the middle of its path left out.
+  std::string StatusPaneText() const;
 
   void FormChanged(unsigned parts) override;
 

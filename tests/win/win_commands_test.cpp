@@ -247,8 +247,14 @@ TEST_F(WinCommandsTest, SaveShowsTheNoticeAndARunReplacesIt) {
   chooser_.answer = At("saved.smc");
   Command(ID_FILE_SAVE);
   EXPECT_EQ(window_.StatusText(), "Saved " + At("saved.smc"));
+  // The pane is narrower than the path: its middle gives way, the file's name stays in view.
+  const std::string shown = window_.StatusPaneText();
+  EXPECT_TRUE(shown.starts_with("Saved ")) << shown;
+  EXPECT_TRUE(shown.ends_with("saved.smc")) << shown;
+  EXPECT_NE(shown, window_.StatusText());
   ::SendMessageW(Item(IDC_RANDOMIZE), BM_CLICK, 0, 0);
   EXPECT_EQ(window_.StatusText(), "Ready");
+  EXPECT_EQ(window_.StatusPaneText(), "Ready");
 }
 
 TEST_F(WinCommandsTest, RecentFilesKeepFourNewestFirstAndOpen) {
