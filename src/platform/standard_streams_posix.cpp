@@ -5,16 +5,14 @@
 #include <cerrno>
 
 #include "platform/standard_streams.h"
+#include "platform/standard_streams_internal.h"
 
-namespace quelm {
-namespace {
+namespace quelm::standard_streams_internal {
 
 bool IsOpen(int fd) {
   return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF;
 }
 
-// Opens the null device on the lowest free descriptor, which is `fd` when the ones below it are
-// open: the descriptors are checked in order.
 void OpenNullOn(int fd) {
   const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
   if (opened >= 0 && opened != fd) {
@@ -23,17 +21,9 @@ void OpenNullOn(int fd) {
   }
 }
 
-}  // namespace
+}  // namespace quelm::standard_streams_internal
 
-bool OpenNullOnClosedStandardStreams() {
-  bool outputClosed = false;
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (IsOpen(fd)) continue;
-    if (fd == 1) outputClosed = true;
-    OpenNullOn(fd);
-  }
-  return outputClosed;
-}
+namespace quelm {
 
 void UseBinaryStandardStreams() {}
 
