@@ -17,8 +17,8 @@ constexpr uint32_t kSingleEntryKindByte = 2;  // lists of this kind byte are ind
 // Decoding work the rebuild may spend in all, counted as packed plus unpacked bytes. An expanded
 // image holds raw blocks, measured without decoding; a damaged or hostile one can name a large
 // packed block from thousands of list entries, which would keep a run busy for hours. Past this
-// no further packed block is indexed. Fuzz builds take a sixty-fourth, so that inputs which reach the
-// limit (the same paths, sooner) do not hold the fuzzer at a few executions a second.
+// no further packed block is indexed. Fuzz builds take a sixty-fourth, so that inputs which reach
+// the limit (the same paths, sooner) do not hold the fuzzer at a few executions a second.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 constexpr uint64_t kDecodeBudget = uint64_t{1} << 20;
 #else
