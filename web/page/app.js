@@ -59,6 +59,7 @@ class Page {
     this.busy = false;
     this.pendingCode = false;  // a code was put in before any ROM: it runs when one opens
     this.spoilerDrawn = null;  // the result whose spoiler the view shows
+    this.messagesShown = 0;    // counts showMessage calls: tells whether a step said anything
   }
 
   // --- Building the form ---------------------------------------------------------------------
@@ -270,6 +271,7 @@ class Page {
   // Messages appear in the action bar, which stays on screen: a refusal is an alert (read at
   // once by screen readers), anything else a polite status.
   showMessage(text, kind = 'information') {
+    this.messagesShown += 1;
     const area = $('message');
     area.hidden = false;
     area.className = `message ${kind}`;
@@ -351,11 +353,13 @@ class Page {
     this.form.save();
   }
 
+  // The message shown until now stays until the open (or the run a code link asks for) answers
+  // with its own: the action bar keeps its height meanwhile, so the page is not laid out and
+  // painted again while the file is read and opened.
   async openFile(file, { remembered = false, chosenAt } = {}) {
     if (this.busy) return;
     this.setRomLoaded(false);
     this.clearResult();
-    this.clearMessage();
     this.romFile = null;
     $('rom-facts').hidden = true;
     const limit = this.client.engine.maxRomFileSize();
@@ -363,6 +367,8 @@ class Page {
     // A file larger than any cartridge is not read at all; the engine judges it by its size.
     let opened;
     try {
+      // The worker readies its memory for this file while this thread reads it.
+      this.client.prepare(file.size).catch(() => {});
       const buffer = file.size > limit ? new ArrayBuffer(0) : await file.arrayBuffer();
       performance.mark(MARKS.fileRead);
       opened = await this.client.open(buffer, file.size);
@@ -383,11 +389,15 @@ class Page {
     this.romFile = file;
     this.setRomLoaded(true);
     if (this.rememberWanted() && !remembered) this.keepRom(file);
-    if (this.pendingCode) {
-      this.pendingCode = false;
-      await this.randomize({ chosenAt });
-      if (this.result) this.showMessage(this.form.texts.codeOk);
+    if (!this.pendingCode) {
+      this.clearMessage();
+      return;
     }
+    this.pendingCode = false;
+    const shown = this.messagesShown;
+    await this.randomize({ chosenAt });
+    if (this.result) this.showMessage(this.form.texts.codeOk);
+    else if (this.messagesShown === shown) this.clearMessage();
   }
 
   showFacts(name, facts) {
