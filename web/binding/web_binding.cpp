@@ -231,7 +231,9 @@ val MaxRomFileSize() {
 // The memory goes back to the heap at once; the allocator hands the same pages out again.
 void PrepareHeap(double fileSize) {
   constexpr size_t kImageBuffer = kExpandedImageSize + kCopierHeaderSize;
-  constexpr size_t kTables = 1u << 20;
+  // What the open and the run take besides the images: indexes, checksums, the run's report
+  // (about 640 KB with every option on).
+  constexpr size_t kTables = 768u << 10;
   // Larger files are refused without an expansion or a run: they are not worth preparing for.
   if (!(fileSize >= 0 && fileSize <= kImageBuffer)) return;
   const size_t bytes = static_cast<size_t>(fileSize) + 2 * kImageBuffer + kTables;
