@@ -358,6 +358,8 @@ class Page {
   // painted again while the file is read and opened.
   async openFile(file, { remembered = false, chosenAt } = {}) {
     if (this.busy) return;
+    // The worker readies its memory for this file while this thread reads it.
+    this.client.prepare(file.size).catch(() => {});
     this.setRomLoaded(false);
     this.clearResult();
     this.romFile = null;
@@ -367,8 +369,6 @@ class Page {
     // A file larger than any cartridge is not read at all; the engine judges it by its size.
     let opened;
     try {
-      // The worker readies its memory for this file while this thread reads it.
-      this.client.prepare(file.size).catch(() => {});
       const buffer = file.size > limit ? new ArrayBuffer(0) : await file.arrayBuffer();
       performance.mark(MARKS.fileRead);
       opened = await this.client.open(buffer, file.size);
