@@ -358,8 +358,11 @@ class Page {
   // painted again while the file is read and opened.
   async openFile(file, { remembered = false, chosenAt } = {}) {
     if (this.busy) return;
-    // The worker readies its memory for this file while this thread reads it.
-    this.client.prepare(file.size).catch(() => {});
+    // The worker readies its memory for this file while this thread reads it (how long it took
+    // is kept for the benchmark of the first result).
+    this.client.prepare(file.size)
+      .then((ms) => { $('form').dataset.memoryReadyMs = ms.toFixed(1); })
+      .catch(() => {});
     this.setRomLoaded(false);
     this.clearResult();
     this.romFile = null;

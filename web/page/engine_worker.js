@@ -15,9 +15,12 @@ function closeSource() {
 
 // A file is being read for an open: the ROM open until now is let go, and the memory the open and
 // its first run will take is made ready while the bytes come (see prepareHeap in the binding).
+// Answers the milliseconds it took.
 function prepare(fileSize) {
   closeSource();
+  const started = performance.now();
   engine.prepareHeap(fileSize);
+  return performance.now() - started;
 }
 
 function open(bytes, fileSize) {
