@@ -54,12 +54,16 @@ int main(int argc, char** argv) {
       Write(root / "fuzz_decompress", "s" + std::to_string(s) + "-" + std::to_string(blocks++),
             std::vector<uint8_t>(image.begin() + source, image.begin() + source + n));
     }
-    // Object lists of the expanded image: pointer table, then the area in bank 0xA1.
+    // Object lists of the expanded image: control byte (seed, first stage), pointer table, then
+    // the area in bank 0xA1; a few first stages, the last one among them.
     const auto& expanded = quelm::fuzz::ExpandedStandInImage(s);
-    std::vector<uint8_t> objects{static_cast<uint8_t>(s)};
-    objects.insert(objects.end(), expanded.begin() + 0x581B, expanded.begin() + 0x581B + 136);
-    objects.insert(objects.end(), expanded.begin() + 0x108000, expanded.begin() + 0x10A000);
-    Write(root / "fuzz_objects", "s" + std::to_string(s), objects);
+    for (uint32_t firstStage : {0u, 21u, 42u, 63u}) {
+      std::vector<uint8_t> objects{static_cast<uint8_t>(s | firstStage << 2)};
+      objects.insert(objects.end(), expanded.begin() + 0x581B, expanded.begin() + 0x581B + 136);
+      objects.insert(objects.end(), expanded.begin() + 0x108000, expanded.begin() + 0x10A000);
+      Write(root / "fuzz_objects", "s" + std::to_string(s) + "-" + std::to_string(firstStage),
+            objects);
+    }
     // Whole runs: each control byte with an empty patch list.
     for (uint8_t control : {uint8_t(s), uint8_t(s | 0x04), uint8_t(s | 0x10), uint8_t(s | 0x28)}) {
       Write(root / "fuzz_run", "c" + std::to_string(control), {control});

@@ -1,5 +1,6 @@
 #include "randomizer/spoiler.h"
 
+#include <iterator>
 #include <utility>
 
 namespace quelm {
@@ -17,9 +18,11 @@ void SpoilerReport::Record(std::string kind, std::vector<SpoilerField> fields) {
   records_.push_back({std::move(kind), std::move(fields)});
 }
 
-void SpoilerReport::Append(const SpoilerReport& other) {
-  sections_.insert(sections_.end(), other.sections_.begin(), other.sections_.end());
-  records_.insert(records_.end(), other.records_.begin(), other.records_.end());
+void SpoilerReport::Append(SpoilerReport&& other) {
+  sections_.insert(sections_.end(), std::make_move_iterator(other.sections_.begin()),
+                   std::make_move_iterator(other.sections_.end()));
+  records_.insert(records_.end(), std::make_move_iterator(other.records_.begin()),
+                  std::make_move_iterator(other.records_.end()));
 }
 
 std::string SpoilerReport::ToText() const {

@@ -32,8 +32,8 @@ class SpoilerReport {
   const std::vector<SpoilerSection>& Sections() const { return sections_; }
   void Record(std::string kind, std::vector<SpoilerField> fields);
   const std::vector<SpoilerRecord>& Records() const { return records_; }
-  // Adds another report's sections and records after this one's.
-  void Append(const SpoilerReport& other);
+  // Moves another report's sections and records after this one's.
+  void Append(SpoilerReport&& other);
   // Plain text: each section's title, then its lines indented by two spaces, a blank line between.
   std::string ToText() const;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "randomizer/attribute_passes.h"
 #include "randomizer/code.h"
@@ -175,7 +176,7 @@ RunResult RunPasses(QuelmCore& core, const RunOptions& options, const Clock& clo
   result.checksumLine = ChecksumLine(result.checksum16, result.crc32);
 
   WriteRunSection(result.spoiler, result, ctx, options.randomModeIndex);
-  result.spoiler.Append(passReport);
+  result.spoiler.Append(std::move(passReport));
 
   result.headerSize = core.HeaderOffset();
   result.file = core.TakeFileBytes();
