@@ -1,7 +1,8 @@
 // The first result on the page: from the ROM file chosen to the code shown, in Chromium, with the
 // page's files already in the browser (a visit before), the ROM chosen on a code link, beside the
 // native command line's process wall time for the same ROM and code, and the medians of the page's
-// steps on the way (file read, ROM opened in the worker, run, code shown). Prints JSON.
+// steps on the way (file read, ROM opened in the worker, run, code shown; the worker readying its
+// memory meanwhile). Prints JSON.
 // Usage: node bench/web_first_result.mjs PAGE_DIR ROM CLI CODE [ROUNDS]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -55,12 +56,14 @@ try {
     web.push(firstMs);
     // The page's marks of this round: the file read, the ROM opened in the worker, the run's
     // answer, the code shown.
+    // And how long the worker took to ready its memory, beside the read.
     steps.push(await page.evaluate((total) => {
       const at = (name) => performance.getEntriesByName(`quelm:${name}`).at(-1).startTime;
       const chosen = at('code-shown') - total;
       return { readMs: at('file-read') - chosen, openMs: at('rom-opened') - at('file-read'),
                runMs: at('run-answered') - at('rom-opened'),
-               showMs: at('code-shown') - at('run-answered') };
+               showMs: at('code-shown') - at('run-answered'),
+               memoryMs: Number(document.getElementById('form').dataset.memoryReadyMs) };
     }, firstMs));
   }
 } finally {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/message_sink.h"
@@ -19,6 +20,10 @@ class ExpandedSource {
   // Null when the file cannot be randomized; "Error opening or expanding ROM" has been shown.
   static std::unique_ptr<ExpandedSource> Prepare(std::span<const uint8_t> fileBytes,
                                                  MessageSink& sink);
+  // The same, keeping the file's own bytes as the clean image instead of a copy of them: one
+  // file-sized allocation less where the caller has no further use for the bytes.
+  static std::unique_ptr<ExpandedSource> Prepare(std::vector<uint8_t>&& fileBytes,
+                                                 MessageSink& sink);
 
   RunResult Run(const RunOptions& options, MessageSink& sink,
                 const Clock& clock = SystemSecondsSinceEpoch) const;
@@ -31,6 +36,8 @@ class ExpandedSource {
 
  private:
   ExpandedSource() = default;
+  // Opens and expands the file's bytes into expanded_; false when they cannot be randomized.
+  bool Expand(std::span<const uint8_t> fileBytes, MessageSink& sink);
 
   QuelmCore expanded_;
   std::vector<uint8_t> sourceImage_;

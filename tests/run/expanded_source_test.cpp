@@ -48,26 +48,32 @@ void ExpectSameRun(const RunResult& a, const RunResult& b, const std::string& na
   EXPECT_TRUE(a.file == b.file) << name;
 }
 
-// Runs from one expanded source, in any order and any number, equal fresh runs on the bytes.
+// Runs from one expanded source, in any order and any number, equal fresh runs on the bytes;
+// whether the source copied the file's bytes or took them over.
 TEST(ExpandedSourceTest, EveryRunEqualsAFreshRun) {
-  for (bool headered : {false, true}) {
-    const std::vector<uint8_t> rom = sample::BuildSampleRom({.seed = 5, .copierHeader = headered});
-    NullMessageSink sink;
-    const auto source = ExpandedSource::Prepare(rom, sink);
-    ASSERT_TRUE(source);
-    EXPECT_EQ(source->HasCopierHeader(), headered);
-    EXPECT_TRUE(std::equal(source->SourceImage().begin(), source->SourceImage().end(),
-                           rom.begin() + (headered ? kCopierHeaderSize : 0), rom.end()));
-    // Twice over, so that a run leaving a trace in the source would show.
-    for (int round = 0; round < 2; ++round) {
-      for (const OptionSet& set : kOptionSets) {
-        const std::string name = std::string(set.seed) + " " + set.digits +
-                                 (headered ? " headered" : "") + " round " + std::to_string(round);
-        ExpectSameRun(source->Run(OptionsOf(set), sink, FixedClock),
-                      RandomizeImage(rom, OptionsOf(set), sink, FixedClock), name);
+  for (const bool headered : {false, true})
+    for (const bool takesBytes : {false, true}) {
+      const std::vector<uint8_t> rom =
+          sample::BuildSampleRom({.seed = 5, .copierHeader = headered});
+      NullMessageSink sink;
+      const auto source = takesBytes ? ExpandedSource::Prepare(std::vector<uint8_t>(rom), sink)
+                                     : ExpandedSource::Prepare(std::span<const uint8_t>(rom), sink);
+      ASSERT_TRUE(source);
+      EXPECT_EQ(source->SourceImage().size(), rom.size() - (headered ? kCopierHeaderSize : 0));
+      EXPECT_EQ(source->HasCopierHeader(), headered);
+      EXPECT_TRUE(std::equal(source->SourceImage().begin(), source->SourceImage().end(),
+                             rom.begin() + (headered ? kCopierHeaderSize : 0), rom.end()));
+      // Twice over, so that a run leaving a trace in the source would show.
+      for (int round = 0; round < 2; ++round) {
+        for (const OptionSet& set : kOptionSets) {
+          const std::string name = std::string(set.seed) + " " + set.digits +
+                                   (headered ? " headered" : "") + (takesBytes ? " taken" : "") +
+                                   " round " + std::to_string(round);
+          ExpectSameRun(source->Run(OptionsOf(set), sink, FixedClock),
+                        RandomizeImage(rom, OptionsOf(set), sink, FixedClock), name);
+        }
       }
     }
-  }
 }
 
 TEST(ExpandedSourceTest, ParallelRunsEqualSequentialOnes) {

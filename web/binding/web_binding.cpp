@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "form/form_controls.h"
@@ -221,6 +223,27 @@ val MaxRomFileSize() {
   return val(static_cast<double>(kMaxRomFileSize));
 }
 
+// The module's memory is fresh when a page opens its first ROM, and on some systems each page's
+// first touch costs more than the open and the run do with it (a virtual machine: about 3 ms per
+// MB). The page calls this when a file is chosen, while the browser reads the file: the heap that
+// opening it and its first run will take (the file, the expanded image, the run's copy of it,
+// their tables) is touched now, in the engine's thread, so that it is ready when the bytes come.
+// The memory goes back to the heap at once; the allocator hands the same pages out again.
+void PrepareHeap(double fileSize) {
+  constexpr size_t kImageBuffer = kExpandedImageSize + kCopierHeaderSize;
+  // What the open and the run take besides the images: indexes, checksums, the run's report
+  // (about 640 KB with every option on).
+  constexpr size_t kTables = 768u << 10;
+  // Larger files are refused without an expansion or a run: they are not worth preparing for.
+  if (!(fileSize >= 0 && fileSize <= kImageBuffer)) return;
+  const size_t bytes = static_cast<size_t>(fileSize) + 2 * kImageBuffer + kTables;
+  void* block = std::malloc(bytes);
+  if (!block) return;
+  volatile uint8_t* page = static_cast<volatile uint8_t*>(block);
+  for (size_t at = 0; at < bytes; at += 4096) page[at] = 0;
+  std::free(block);
+}
+
 // An opened, identified and expanded ROM, kept by the page for every run until another is opened.
 // Construction prepares it; ready() tells whether the file can be randomized, messages() what the
 // engine showed on the way.
@@ -232,11 +255,12 @@ class WebSource {
   }
   // A file as the page opens it: judged first (facts() tells the verdict), and prepared only when
   // the form opens such a file; the bytes cross into the module once for both.
+  // The source keeps the bytes as its clean image rather than a copy of them.
   WebSource(const val& fileBytes, double fileSize) {
-    const std::vector<uint8_t> bytes = BytesFromJs(fileBytes);
+    std::vector<uint8_t> bytes = BytesFromJs(fileBytes);
     const RomFacts facts = InspectRom(bytes, static_cast<uint64_t>(fileSize));
     facts_ = FactsToJs(facts);
-    if (OpensInForm(facts.verdict)) source_ = ExpandedSource::Prepare(bytes, sink_);
+    if (OpensInForm(facts.verdict)) source_ = ExpandedSource::Prepare(std::move(bytes), sink_);
   }
 
   val Facts() const { return facts_; }
@@ -408,6 +432,7 @@ EMSCRIPTEN_BINDINGS(quelm_web) {
   emscripten::function("codeRefusal", &CodeRefusalJs);
   emscripten::function("seedIndication", &SeedIndicationJs);
   emscripten::function("maxRomFileSize", &MaxRomFileSize);
+  emscripten::function("prepareHeap", &PrepareHeap);
   emscripten::function("applyPatch", &ApplyPatchJs);
   emscripten::class_<WebSource>("ExpandedSource")
       .constructor<const val&>()

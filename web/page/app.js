@@ -59,6 +59,7 @@ class Page {
     this.busy = false;
     this.pendingCode = false;  // a code was put in before any ROM: it runs when one opens
     this.spoilerDrawn = null;  // the result whose spoiler the view shows
+    this.messagesShown = 0;    // counts showMessage calls: tells whether a step said anything
   }
 
   // --- Building the form ---------------------------------------------------------------------
@@ -270,6 +271,7 @@ class Page {
   // Messages appear in the action bar, which stays on screen: a refusal is an alert (read at
   // once by screen readers), anything else a polite status.
   showMessage(text, kind = 'information') {
+    this.messagesShown += 1;
     const area = $('message');
     area.hidden = false;
     area.className = `message ${kind}`;
@@ -351,11 +353,18 @@ class Page {
     this.form.save();
   }
 
+  // The message shown until now stays until the open (or the run a code link asks for) answers
+  // with its own: the action bar keeps its height meanwhile, so the page is not laid out and
+  // painted again while the file is read and opened.
   async openFile(file, { remembered = false, chosenAt } = {}) {
     if (this.busy) return;
+    // The worker readies its memory for this file while this thread reads it (how long it took
+    // is kept for the benchmark of the first result).
+    this.client.prepare(file.size)
+      .then((ms) => { $('form').dataset.memoryReadyMs = ms.toFixed(1); })
+      .catch(() => {});
     this.setRomLoaded(false);
     this.clearResult();
-    this.clearMessage();
     this.romFile = null;
     $('rom-facts').hidden = true;
     const limit = this.client.engine.maxRomFileSize();
@@ -383,11 +392,15 @@ class Page {
     this.romFile = file;
     this.setRomLoaded(true);
     if (this.rememberWanted() && !remembered) this.keepRom(file);
-    if (this.pendingCode) {
-      this.pendingCode = false;
-      await this.randomize({ chosenAt });
-      if (this.result) this.showMessage(this.form.texts.codeOk);
+    if (!this.pendingCode) {
+      this.clearMessage();
+      return;
     }
+    this.pendingCode = false;
+    const shown = this.messagesShown;
+    await this.randomize({ chosenAt });
+    if (this.result) this.showMessage(this.form.texts.codeOk);
+    else if (this.messagesShown === shown) this.clearMessage();
   }
 
   showFacts(name, facts) {

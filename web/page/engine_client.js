@@ -37,6 +37,10 @@ export async function loadEngine() {
   const [engine] = await Promise.all([createEngine(wasmModule), worker.call('init', { wasmModule })]);
   return {
     engine,  // synchronous: tables, the form model, inspectRom, parseCode, seedIndication
+    // A file of this size is about to be opened: the worker readies itself while it is read.
+    prepare(fileSize) {
+      return worker.call('prepare', { fileSize });
+    },
     // Opens a ROM file's bytes in the worker: { facts, accepted, hasCopierHeader, messages }.
     open(buffer, fileSize) {
       return worker.call('open', { bytes: buffer, fileSize }, [buffer]);

@@ -6,11 +6,25 @@ import { createEngine } from './engine_loader.js';
 let engine = null;
 let source = null;  // the ExpandedSource of the ROM last opened and accepted
 
-function open(bytes, fileSize) {
+function closeSource() {
   if (source) {
     source.delete();
     source = null;
   }
+}
+
+// A file is being read for an open: the ROM open until now is let go, and the memory the open and
+// its first run will take is made ready while the bytes come (see prepareHeap in the binding).
+// Answers the milliseconds it took.
+function prepare(fileSize) {
+  closeSource();
+  const started = performance.now();
+  engine.prepareHeap(fileSize);
+  return performance.now() - started;
+}
+
+function open(bytes, fileSize) {
+  closeSource();
   // Judged and, when the form opens such a file, prepared in one call: the bytes cross once.
   const opened = new engine.ExpandedSource(bytes, fileSize);
   const facts = opened.facts();
@@ -63,6 +77,8 @@ self.onmessage = async (event) => {
     if (type === 'init') {
       engine = await createEngine(event.data.wasmModule);
       self.postMessage({ id, value: true });
+    } else if (type === 'prepare') {
+      self.postMessage({ id, value: prepare(event.data.fileSize) });
     } else if (type === 'open') {
       self.postMessage({ id, value: open(new Uint8Array(event.data.bytes), event.data.fileSize) });
     } else if (type === 'run') {

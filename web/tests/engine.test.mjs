@@ -24,6 +24,15 @@ function prepare(bytes) {
   return source;
 }
 
+// As the page's worker opens a file: the memory readied first, the file judged, then prepared
+// from the same bytes, which the source keeps as its clean image.
+function openAsPage(bytes) {
+  engine.prepareHeap(bytes.length);
+  const source = new engine.ExpandedSource(bytes, bytes.length);
+  assert.ok(source.ready(), JSON.stringify(source.messages()));
+  return source;
+}
+
 const roms = [
   { name: 'stand-in 7', file: () => standIn(7) },
   { name: 'stand-in 7 with copier header', file: () => standIn(7, { headered: true }) },
@@ -243,14 +252,18 @@ test("a run's patch is the command line's, and applying one has apply-patch's ch
   for (const headered of [false, true]) {
     const file = standIn(7, { headered });
     const native = nativeRun(file, cliArgs(optionSets[3]), { patch: true });
-    const source = prepare(bytesOf(file));
-    try {
-      const web = source.run({ ...optionSets[3], checks: checksOf(optionSets[3].digits) });
-      assert.equal(web.code, native.json.code);
-      assert.ok(Buffer.from(source.patch()).equals(native.patch), `patch, headered ${headered}`);
-      assert.ok(Buffer.from(source.patch()).equals(native.patch), 'a second patch, from the kept base');
-    } finally {
-      source.delete();
+    for (const open of [prepare, openAsPage]) {
+      const label = `headered ${headered}, ${open.name}`;
+      const source = open(bytesOf(file));
+      try {
+        const web = source.run({ ...optionSets[3], checks: checksOf(optionSets[3].digits) });
+        assert.equal(web.code, native.json.code, label);
+        assert.ok(Buffer.from(web.file).equals(native.file), `file, ${label}`);
+        assert.ok(Buffer.from(source.patch()).equals(native.patch), `patch, ${label}`);
+        assert.ok(Buffer.from(source.patch()).equals(native.patch), `a second patch, ${label}`);
+      } finally {
+        source.delete();
+      }
     }
     const patchPath = path.join(workDir, `run-${headered}.bps`);
     fs.writeFileSync(patchPath, native.patch);
