@@ -5,30 +5,22 @@
 
 namespace quelm {
 
-bool ExpandedSource::Expand(std::span<const uint8_t> fileBytes, MessageSink& sink) {
-  expanded_.SetMessageSink(&sink);
-  if (!PrepareSource(expanded_, fileBytes)) return false;
-  expanded_.SetMessageSink(nullptr);  // the caller's sink need not outlive Prepare
-  // Each run then reads again only the blocks its passes write.
-  expanded_.KeepBlockChecksums();
-  return true;
-}
-
 std::unique_ptr<ExpandedSource> ExpandedSource::Prepare(std::span<const uint8_t> fileBytes,
                                                         MessageSink& sink) {
-  std::unique_ptr<ExpandedSource> source(new ExpandedSource);
-  if (!source->Expand(fileBytes, sink)) return nullptr;
-  const size_t header = std::min<size_t>(source->expanded_.HeaderOffset(), fileBytes.size());
-  source->sourceImage_.assign(fileBytes.begin() + static_cast<std::ptrdiff_t>(header),
-                              fileBytes.end());
-  return source;
+  return Prepare(std::vector<uint8_t>(fileBytes.begin(), fileBytes.end()), sink);
 }
 
 std::unique_ptr<ExpandedSource> ExpandedSource::Prepare(std::vector<uint8_t>&& fileBytes,
                                                         MessageSink& sink) {
   std::unique_ptr<ExpandedSource> source(new ExpandedSource);
-  if (!source->Expand(fileBytes, sink)) return nullptr;
-  const size_t header = std::min<size_t>(source->expanded_.HeaderOffset(), fileBytes.size());
+  QuelmCore& expanded = source->expanded_;
+  expanded.SetMessageSink(&sink);
+  if (!PrepareSource(expanded, fileBytes)) return nullptr;
+  expanded.SetMessageSink(nullptr);  // the caller's sink need not outlive Prepare
+  // Each run then reads again only the blocks its passes write.
+  expanded.KeepBlockChecksums();
+  // The file's bytes, less the copier header, are the clean image.
+  const size_t header = std::min<size_t>(expanded.HeaderOffset(), fileBytes.size());
   fileBytes.erase(fileBytes.begin(), fileBytes.begin() + static_cast<std::ptrdiff_t>(header));
   source->sourceImage_ = std::move(fileBytes);
   return source;

@@ -21,7 +21,8 @@ class ExpandedSource {
   static std::unique_ptr<ExpandedSource> Prepare(std::span<const uint8_t> fileBytes,
                                                  MessageSink& sink);
   // The same, keeping the file's own bytes as the clean image instead of a copy of them: one
-  // file-sized allocation less where the caller has no further use for the bytes.
+  // file-sized allocation less where the caller has no further use for the bytes (the version
+  // above copies them and comes here).
   static std::unique_ptr<ExpandedSource> Prepare(std::vector<uint8_t>&& fileBytes,
                                                  MessageSink& sink);
 
@@ -36,8 +37,6 @@ class ExpandedSource {
 
  private:
   ExpandedSource() = default;
-  // Opens and expands the file's bytes into expanded_; false when they cannot be randomized.
-  bool Expand(std::span<const uint8_t> fileBytes, MessageSink& sink);
 
   QuelmCore expanded_;
   std::vector<uint8_t> sourceImage_;

@@ -338,9 +338,8 @@ void MainWindow::ShowNotice(const std::string& text) {
   // "Saved <path>" rarely fits the message pane: "Saved " stays, the middle of the path gives
   // way so that its end stays in view, and the whole text is the pane's tool tip.
   const std::wstring whole = Widen(text);
-  const std::wstring prefix = whole.starts_with(Widen(std::string(form::kSavedNoticePrefix)))
-                                  ? Widen(std::string(form::kSavedNoticePrefix))
-                                  : L"";
+  std::wstring prefix = Widen(std::string(form::kSavedNoticePrefix));
+  if (!whole.starts_with(prefix)) prefix.clear();
   std::wstring path = whole.substr(prefix.size()) + std::wstring(4, L'\0');  // room for "..."
   RECT pane{};
   ::SendMessageW(statusBar_, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&pane));
